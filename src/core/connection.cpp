@@ -1,0 +1,210 @@
+#include "connection.h"
+
+#include "dberror.h"
+#include "jetsql.h"
+#include "sqlitefunctions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <sqlite3.h>
+
+namespace {
+
+DbError engineError(const QSqlError &error)
+{
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    QString text = error.driverText();
+    if (!error.databaseText().isEmpty())
+        text = error.databaseText();
+    return DbError(numeric ? code : 1, text.isEmpty() ? error.text() : text);
+}
+
+// The engine's own description of a file it cannot open.
+DbError notADatabase(const QString &path)
+{
+    return DbError(SQLITE_NOTADB,
+                   QStringLiteral("The file '%1' is not a database (%2).")
+                       .arg(path, QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB))));
+}
+
+} // namespace
+
+DatabaseFileKind databaseFileKind(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile())
+        return DatabaseFileKind::Missing;
+    if (!file.open(QIODevice::ReadOnly))
+        return DatabaseFileKind::Other;
+    const QByteArray head = file.read(32);
+    if (head.startsWith(QByteArrayLiteral("SQLite format 3\0")) || head.isEmpty())
+        return head.isEmpty() ? DatabaseFileKind::Other : DatabaseFileKind::Native;
+    // Jet 3 and Jet 4 files carry this id at offset 4 of their first page.
+    if (head.size() >= 19 && head.mid(4, 15) == QByteArrayLiteral("Standard Jet DB"))
+        return DatabaseFileKind::Legacy;
+    return DatabaseFileKind::Other;
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::open(const QString &path)
+{
+    switch (databaseFileKind(path)) {
+    case DatabaseFileKind::Missing:
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("Could not find file '%1'.").arg(path));
+    case DatabaseFileKind::Legacy:
+        throw DbError(DbError::LegacyFile,
+                      QStringLiteral("The file '%1' is a Microsoft Access database. It must be "
+                                     "imported before it can be used.")
+                          .arg(path));
+    case DatabaseFileKind::Other:
+        throw notADatabase(path);
+    case DatabaseFileKind::Native:
+        break;
+    }
+    openFile(path, true);
+}
+
+void Connection::create(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        throw DbError(DbError::FileExists,
+                      QStringLiteral("The file '%1' already exists.").arg(path));
+    openFile(path, false);
+}
+
+void Connection::openFile(const QString &path, bool mustExist)
+{
+    close();
+    const QString name = QStringLiteral("vexo-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        // A second copy of the program on the same file waits instead of failing.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            const DbError error = engineError(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw error;
+        }
+    }
+    m_name = name;
+    m_path = path;
+    try {
+        QSqlDatabase db = database();
+        auto *handle = *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
+        registerUnicodeFunctions(handle);
+        // Reading the schema is the first thing that fails on a file that is no database.
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("PRAGMA schema_version")))
+            throw mustExist ? notADatabase(path) : engineError(probe.lastError());
+        probe.finish();
+        if (!probe.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+            throw engineError(probe.lastError());
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::close()
+{
+    if (m_name.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (m_inTransaction)
+            db.rollback();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_name.clear();
+    m_path.clear();
+    m_inTransaction = false;
+}
+
+bool Connection::isOpen() const
+{
+    return !m_name.isEmpty();
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+void Connection::requireOpen() const
+{
+    if (!isOpen())
+        throw DbError(DbError::NotOpen,
+                      QStringLiteral("Operation is not allowed when the connection is closed."));
+}
+
+void Connection::execute(const QString &jetSql)
+{
+    QSqlQuery q = query(jetSql);
+    Q_UNUSED(q);
+}
+
+QSqlQuery Connection::query(const QString &jetSql)
+{
+    return queryNative(JetSql::toSqlite(jetSql));
+}
+
+void Connection::executeNative(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = queryNative(sql, values);
+    Q_UNUSED(q);
+}
+
+QSqlQuery Connection::queryNative(const QString &sql, const QVariantList &values)
+{
+    requireOpen();
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw engineError(q.lastError());
+    for (const QVariant &value : values)
+        q.addBindValue(value);
+    if (!q.exec())
+        throw engineError(q.lastError());
+    return q;
+}
+
+void Connection::beginTrans()
+{
+    requireOpen();
+    if (m_inTransaction)
+        throw DbError(SQLITE_ERROR, QStringLiteral("A transaction is already open."));
+    if (!database().transaction())
+        throw engineError(database().lastError());
+    m_inTransaction = true;
+}
+
+void Connection::commitTrans()
+{
+    requireOpen();
+    if (!m_inTransaction)
+        throw DbError(SQLITE_ERROR, QStringLiteral("No transaction is open."));
+    if (!database().commit())
+        throw engineError(database().lastError());
+    m_inTransaction = false;
+}
+
+void Connection::rollbackTrans()
+{
+    if (!isOpen() || !m_inTransaction)
+        return;
+    m_inTransaction = false;
+    if (!database().rollback())
+        throw engineError(database().lastError());
+}

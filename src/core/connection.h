@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class QSqlQuery;
+
+// The shared connection onto one native (SQLite) database file. Statements are
+// written in Jet SQL and translated before they run; every failure throws DbError.
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Opens an existing native database file; refuses anything else.
+    void open(const QString &path);
+    // Creates and opens a new, empty file (no tables); used by schema creation and import.
+    void create(const QString &path);
+    void close();
+    bool isOpen() const;
+    QString path() const { return m_path; }
+
+    // A statement without a result (delete, update, insert).
+    void execute(const QString &jetSql);
+    // A statement in SQLite's own dialect with bound values; for code that is not
+    // speaking the screens' Jet SQL (schema, import, password updates).
+    void executeNative(const QString &sql, const QVariantList &values = {});
+    // Runs a translated statement and returns the active query positioned before the first row.
+    QSqlQuery query(const QString &jetSql);
+    QSqlQuery queryNative(const QString &sql, const QVariantList &values = {});
+
+    // One level, as the screens expect: a begin inside an open transaction is refused.
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+    bool inTransaction() const { return m_inTransaction; }
+
+    QSqlDatabase database() const;
+
+private:
+    void openFile(const QString &path, bool mustExist);
+    void requireOpen() const;
+
+    QString m_name;
+    QString m_path;
+    bool m_inTransaction = false;
+};
+
+// What a file holds, judged by its first bytes rather than its name.
+enum class DatabaseFileKind { Missing, Native, Legacy, Other };
+DatabaseFileKind databaseFileKind(const QString &path);

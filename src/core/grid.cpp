@@ -1,0 +1,90 @@
+#include "grid.h"
+
+#include <QHeaderView>
+
+Grid::Grid(QWidget *parent) : QTableWidget(parent)
+{
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setHighlightSections(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAlternatingRowColors(false);
+    setWordWrap(false);
+}
+
+int Grid::twipsToPixels(int twips, const QWidget *widget)
+{
+    const int dpi = widget ? widget->logicalDpiX() : 96;
+    return twips * dpi / 1440;
+}
+
+void Grid::setColumns(const QList<ColumnSpec> &columns)
+{
+    clear();
+    setRowCount(0);
+    setColumnCount(int(columns.size()));
+    QStringList headings;
+    for (const ColumnSpec &column : columns)
+        headings << column.heading;
+    setHorizontalHeaderLabels(headings);
+    for (int c = 0; c < columns.size(); ++c) {
+        setColumnWidthTwips(c, columns.at(c).widthTwips);
+        setColumnHidden(c, columns.at(c).hidden);
+    }
+}
+
+void Grid::setColumnWidthTwips(int column, int twips)
+{
+    setColumnWidth(column, twipsToPixels(twips, this));
+}
+
+void Grid::clearRows()
+{
+    setRowCount(0);
+}
+
+int Grid::addRow(const QStringList &cells)
+{
+    const int row = rowCount();
+    insertRow(row);
+    for (int c = 0; c < columnCount(); ++c) {
+        auto *item = new QTableWidgetItem(cells.value(c));
+        item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        if (editTriggers() == QAbstractItemView::NoEditTriggers)
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        setItem(row, c, item);
+    }
+    return row + 1;
+}
+
+QString Grid::textMatrix(int row, int column) const
+{
+    if (row == 0) {
+        const QTableWidgetItem *heading = horizontalHeaderItem(column);
+        return heading ? heading->text() : QString();
+    }
+    const QTableWidgetItem *cell = item(row - 1, column);
+    return cell ? cell->text() : QString();
+}
+
+void Grid::setTextMatrix(int row, int column, const QString &text)
+{
+    if (row == 0) {
+        setHorizontalHeaderItem(column, new QTableWidgetItem(text));
+        return;
+    }
+    QTableWidgetItem *cell = item(row - 1, column);
+    if (!cell) {
+        cell = new QTableWidgetItem;
+        setItem(row - 1, column, cell);
+    }
+    cell->setText(text);
+}
+
+void Grid::setReadOnly(bool readOnly)
+{
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed);
+}

@@ -1,0 +1,196 @@
+#include "schema.h"
+
+#include "connection.h"
+#include "dberror.h"
+#include "passwords.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace Schema {
+
+namespace {
+
+const QString kId = QStringLiteral("id");
+const QString kInteger = QStringLiteral("INTEGER");
+const QString kText = QStringLiteral("TEXT");
+const QString kDate = QStringLiteral("DATE");
+const QString kMoney = QStringLiteral("DECIMAL(12,2)");
+const QString kBoolean = QStringLiteral("BOOLEAN");
+
+QList<Table> buildTables()
+{
+    const Column id{kId, kInteger};
+    return {
+        {QStringLiteral("Clients"),
+         {id, {QStringLiteral("CompanyName"), kText}, {QStringLiteral("ContactName"), kText},
+          {QStringLiteral("Address"), kText}, {QStringLiteral("Phone"), kText},
+          {QStringLiteral("Mobile"), kText}, {QStringLiteral("Reference"), kText},
+          {QStringLiteral("CreationDate"), kDate}}},
+        {QStringLiteral("item"),
+         {id, {QStringLiteral("ItemName"), kText}, {QStringLiteral("Description"), kText},
+          {QStringLiteral("Price"), kMoney}, {QStringLiteral("SpareParts"), kBoolean},
+          {QStringLiteral("CreationDate"), kDate}}},
+        {QStringLiteral("InvoiceReceipt"),
+         {id, {QStringLiteral("ClientID"), kInteger}, {QStringLiteral("ItemID"), kInteger},
+          {QStringLiteral("OriginalItemNameRef"), kText}, {QStringLiteral("InvoiveRef"), kText},
+          {QStringLiteral("ReceiptRef"), kText}, {QStringLiteral("Remark"), kText},
+          {QStringLiteral("CreationDate"), kDate}, {QStringLiteral("Amount"), kMoney}}},
+        {QStringLiteral("MaintenanceD"),
+         {{QStringLiteral("IRID"), kInteger}, {QStringLiteral("Line"), kInteger},
+          {QStringLiteral("Type"), kInteger}, {QStringLiteral("Amount"), kMoney},
+          {QStringLiteral("FromDate"), kDate}, {QStringLiteral("ToDate"), kDate},
+          {QStringLiteral("Remark"), kText}}},
+        {QStringLiteral("MaintSPareParts"),
+         {{QStringLiteral("IRID"), kInteger}, {QStringLiteral("MID"), kInteger},
+          {QStringLiteral("Line"), kInteger}, {QStringLiteral("ItemID"), kInteger},
+          {QStringLiteral("Price"), kMoney}, {QStringLiteral("Remark"), kText}}},
+        {QStringLiteral("BillingD"),
+         {{QStringLiteral("IRID"), kInteger}, {QStringLiteral("Line"), kInteger},
+          {QStringLiteral("status"), kInteger}, {QStringLiteral("Amount"), kMoney},
+          {QStringLiteral("DueDate"), kDate}, {QStringLiteral("Remark"), kText}}},
+        {QStringLiteral("BillingFollowup"),
+         {{QStringLiteral("IRID"), kInteger}, {QStringLiteral("BID"), kInteger},
+          {QStringLiteral("Line"), kInteger}, {QStringLiteral("CreationDate"), kDate},
+          {QStringLiteral("FollowUpDate"), kDate}, {QStringLiteral("Remark"), kText}}},
+        {QStringLiteral("BStatus"), {id, {QStringLiteral("code"), kText}}},
+        {QStringLiteral("MaintenanceType"), {id, {QStringLiteral("code"), kText}}},
+        {QStringLiteral("users"),
+         {id, {QStringLiteral("UserName"), kText}, {QStringLiteral("Password"), kText},
+          {QStringLiteral("FirstName"), kText}, {QStringLiteral("LastName"), kText},
+          {QStringLiteral("IsAdmin"), kBoolean}}},
+        {QStringLiteral("Settings"),
+         {id, {QStringLiteral("code"), kText}, {QStringLiteral("description"), kText},
+          {QStringLiteral("value"), kText}}},
+    };
+}
+
+// Column pairs the screens join or filter on.
+const char *const kIndexes[] = {
+    "CREATE INDEX MaintenanceD_IRID_Line ON MaintenanceD (IRID, Line)",
+    "CREATE INDEX MaintenanceD_Type ON MaintenanceD (Type)",
+    "CREATE INDEX BillingD_IRID_Line ON BillingD (IRID, Line)",
+    "CREATE INDEX BillingD_status ON BillingD (status)",
+    "CREATE INDEX MaintSPareParts_IRID_MID ON MaintSPareParts (IRID, MID)",
+    "CREATE INDEX MaintSPareParts_ItemID ON MaintSPareParts (ItemID)",
+    "CREATE INDEX BillingFollowup_IRID_BID ON BillingFollowup (IRID, BID)",
+    "CREATE INDEX InvoiceReceipt_ClientID ON InvoiceReceipt (ClientID)",
+    "CREATE INDEX InvoiceReceipt_ItemID ON InvoiceReceipt (ItemID)",
+};
+
+QString createStatement(const Table &table)
+{
+    QStringList columns;
+    for (const Column &column : table.columns) {
+        QString definition = column.name + u' ' + column.type;
+        if (column.name == kId)
+            // Settings ids are chosen by hand; every other id is given by the engine
+            // and never reused, as the screens expect of an automatic number.
+            definition += table.name == u"Settings" ? QStringLiteral(" PRIMARY KEY")
+                                                    : QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+        else if (column.type == kText)
+            definition += QStringLiteral(" COLLATE NOCASE");
+        columns << definition;
+    }
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, columns.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+const QList<Table> &tables()
+{
+    static const QList<Table> all = buildTables();
+    return all;
+}
+
+const Table *findTable(const QString &name)
+{
+    for (const Table &table : tables())
+        if (table.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &table;
+    return nullptr;
+}
+
+void create(Connection &connection)
+{
+    for (const Table &table : tables())
+        connection.executeNative(createStatement(table));
+    for (const char *index : kIndexes)
+        connection.executeNative(QString::fromLatin1(index));
+    connection.executeNative(QStringLiteral("PRAGMA user_version=%1").arg(kVersion));
+}
+
+void insertSeedRows(Connection &connection, const Administrator &admin)
+{
+    const QString settings =
+        QStringLiteral("INSERT INTO Settings (id, code, description, value) VALUES (?, ?, ?, ?)");
+    connection.executeNative(settings, {1, QStringLiteral("CompanyName"),
+                                        QStringLiteral("Your company's name, shown in the title and on every report"),
+                                        QStringLiteral("CompanyName")});
+    connection.executeNative(settings, {2, QStringLiteral("Curr"),
+                                        QStringLiteral("Currency shown beside prices and amounts"),
+                                        QString(QLatin1String(""))});
+    connection.executeNative(settings, {3, QStringLiteral("DBPath"),
+                                        QStringLiteral("Database file last logged on to"),
+                                        QString(QLatin1String(""))});
+    connection.executeNative(settings, {4, QStringLiteral("LogoName"),
+                                        QStringLiteral("File name of the logo picture in the Images folder"),
+                                        QString(QLatin1String(""))});
+    const QString code = QStringLiteral("INSERT INTO %1 (id, code) VALUES (?, ?)");
+    connection.executeNative(code.arg(QStringLiteral("BStatus")), {1, QStringLiteral("Un-Collected")});
+    connection.executeNative(code.arg(QStringLiteral("BStatus")), {2, QStringLiteral("Collected")});
+    connection.executeNative(code.arg(QStringLiteral("MaintenanceType")), {1, QStringLiteral("Under Guarantee")});
+    connection.executeNative(code.arg(QStringLiteral("MaintenanceType")), {2, QStringLiteral("Maintenance Contract")});
+    connection.executeNative(
+        QStringLiteral("INSERT INTO users (id, UserName, Password, FirstName, LastName, IsAdmin) "
+                       "VALUES (1, ?, ?, ?, ?, 1)"),
+        {admin.userName.trimmed().remove(u'\''), Passwords::hash(Passwords::normalise(admin.password)),
+         admin.firstName.trimmed(), admin.lastName.trimmed()});
+}
+
+void createDatabaseFile(const QString &path, const Administrator &admin)
+{
+    const QFileInfo target(path);
+    if (target.exists())
+        throw DbError(DbError::FileExists, QStringLiteral("The file '%1' already exists.").arg(path));
+    if (!target.absoluteDir().exists())
+        throw DbError(DbError::BadValue,
+                      QStringLiteral("The folder '%1' does not exist.").arg(target.absolutePath()));
+    if (admin.userName.trimmed().remove(u'\'').isEmpty() || Passwords::normalise(admin.password).isEmpty())
+        throw DbError(DbError::BadValue,
+                      QStringLiteral("The administrator needs a user name and a password."));
+
+    // Built beside the target under a temporary name and renamed into place at the
+    // end, so a failure never leaves a half-made database where the user looks.
+    QString temporary;
+    {
+        QTemporaryFile reserve(target.absolutePath() + QStringLiteral("/.vexo-new-XXXXXX.sqlite"));
+        if (!reserve.open())
+            throw DbError(DbError::BadValue,
+                          QStringLiteral("Cannot write in the folder '%1'.").arg(target.absolutePath()));
+        temporary = reserve.fileName();
+    }
+    try {
+        Connection connection;
+        connection.create(temporary);
+        connection.beginTrans();
+        create(connection);
+        insertSeedRows(connection, admin);
+        connection.executeNative(QStringLiteral("UPDATE Settings SET value=? WHERE code='DBPath'"),
+                                 {target.absoluteFilePath()});
+        connection.commitTrans();
+        connection.close();
+        if (!QFile::rename(temporary, target.absoluteFilePath()))
+            throw DbError(DbError::FileExists,
+                          QStringLiteral("The file '%1' could not be created.").arg(path));
+    } catch (...) {
+        QFile::remove(temporary);
+        QFile::remove(temporary + QStringLiteral("-wal"));
+        QFile::remove(temporary + QStringLiteral("-shm"));
+        throw;
+    }
+}
+
+} // namespace Schema

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+// The eleven tables of a native database file and the rows the program needs.
+namespace Schema {
+
+inline constexpr int kVersion = 1;
+
+struct Column {
+    QString name;
+    QString type;  // declared type: INTEGER, TEXT, DATE, DECIMAL(12,2), DOUBLE, BOOLEAN
+};
+
+struct Table {
+    QString name;
+    QList<Column> columns;
+    bool hasAutoId() const { return !columns.isEmpty() && columns.first().name == u"id"; }
+};
+
+// Every table, in the order they are created.
+const QList<Table> &tables();
+const Table *findTable(const QString &name);  // letter case ignored
+
+// Creates the tables and indexes on an empty file and stamps the schema version.
+void create(Connection &connection);
+
+struct Administrator {
+    QString userName;
+    QString password;   // as typed; hashed here
+    QString firstName;
+    QString lastName;
+};
+
+// The four Settings rows, the fixed code rows and the administrator with id 1.
+void insertSeedRows(Connection &connection, const Administrator &admin);
+
+// A new database file: refuses an existing path, leaves no file behind on failure.
+void createDatabaseFile(const QString &path, const Administrator &admin);
+
+} // namespace Schema

@@ -1,0 +1,108 @@
+#include "services.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSettings>
+
+namespace {
+
+class RealMessages final : public MessageService {
+public:
+    MsgAnswer show(const QString &text, MsgIcon icon, MsgButtons buttons,
+                   const QString &title) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(title.isEmpty() ? QString::fromLatin1(kAppTitle) : title);
+        box.setText(QString(text).replace(u'\r', u'\n'));
+        switch (icon) {
+        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+        }
+        if (buttons == MsgButtons::YesNo) {
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::Yes);
+            return box.exec() == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+        }
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+        return MsgAnswer::Ok;
+    }
+};
+
+class RealDesktop final : public DesktopService {
+public:
+    void openUrl(const QUrl &url) override { QDesktopServices::openUrl(url); }
+};
+
+class RealClock final : public Clock {
+public:
+    QDate today() const override { return QDate::currentDate(); }
+};
+
+class RealSettings final : public SettingsStore {
+public:
+    QString value(const QString &section, const QString &key) const override
+    {
+        QSettings store(QStringLiteral("Vexo mgt"), QStringLiteral("Vexo mgt"));
+        return store.value(section + u'/' + key).toString();
+    }
+    void setValue(const QString &section, const QString &key, const QString &value) override
+    {
+        QSettings store(QStringLiteral("Vexo mgt"), QStringLiteral("Vexo mgt"));
+        store.setValue(section + u'/' + key, value);
+    }
+};
+
+class RealFileDialogs final : public FileDialogService {
+public:
+    QString choose(QWidget *parent, const FileDialogRequest &request) override
+    {
+        QFileDialog dialog(parent, request.title, request.startFolder, request.filter);
+        dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (!request.defaultSuffix.isEmpty())
+            dialog.setDefaultSuffix(request.defaultSuffix);
+        if (request.save)
+            dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().constFirst();
+    }
+};
+
+} // namespace
+
+Services &services()
+{
+    static Services current;
+    return current;
+}
+
+void installRealServices()
+{
+    static RealMessages messages;
+    static RealDesktop desktop;
+    static RealClock clock;
+    static RealSettings settings;
+    static RealFileDialogs files;
+    services() = Services{&messages, &desktop, &clock, &settings, &files};
+}
+
+MsgAnswer showMessage(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title)
+{
+    if (!services().messages)
+        installRealServices();
+    return services().messages->show(text, icon, buttons, title);
+}
+
+QDate today()
+{
+    if (!services().clock)
+        installRealServices();
+    return services().clock->today();
+}

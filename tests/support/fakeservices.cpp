@@ -1,0 +1,36 @@
+#include "fakeservices.h"
+
+MsgAnswer FakeMessages::show(const QString &text, MsgIcon icon, MsgButtons buttons,
+                             const QString &title)
+{
+    const RecordedMessage message{text, icon, buttons, title};
+    shown << message;
+    if (onShow)
+        onShow(message);
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+}
+
+QStringList FakeMessages::texts() const
+{
+    QStringList all;
+    for (const RecordedMessage &message : shown)
+        all << message.text;
+    return all;
+}
+
+FakeServices::FakeServices() : m_previous(services()), m_previousHome(qgetenv("VEXO_HOME"))
+{
+    services() = Services{&messages, &desktop, &clock, &settings, &files};
+    qputenv("VEXO_HOME", home.path().toUtf8());
+}
+
+FakeServices::~FakeServices()
+{
+    services() = m_previous;
+    if (m_previousHome.isEmpty())
+        qunsetenv("VEXO_HOME");
+    else
+        qputenv("VEXO_HOME", m_previousHome);
+}
