@@ -1,9 +1,50 @@
 #include "app/application.h"
 
+#include "app/artwork.h"
+#include "app/commandline.h"
+#include "app/mainwindow.h"
+#include "core/globals.h"
+#include "core/services.h"
+
 #include <QApplication>
+#include <QCoreApplication>
+
+namespace {
+
+void nameApplication()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Vexo mgt"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vexo mgt"));
+}
+
+} // namespace
 
 int runApplication(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    const bool commandLineTask = !arguments.isEmpty() && arguments.first().startsWith(u"-");
+    if (commandLineTask) {
+        // Command-line tasks need no display.
+        QCoreApplication app(argc, argv);
+        nameApplication();
+        const int status = runCommandLine(arguments, stdin, stdout, stderr);
+        resetGlobals();
+        return status < 0 ? 0 : status;
+    }
+
     QApplication app(argc, argv);
-    return 0;
+    nameApplication();
+    QApplication::setWindowIcon(Artwork::applicationIcon());
+    installRealServices();
+    int status = 0;
+    {
+        MainWindow window;
+        if (window.startUp())
+            status = app.exec();
+    }
+    resetGlobals();
+    return status;
 }

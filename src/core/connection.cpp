@@ -57,6 +57,7 @@ Connection::~Connection()
 
 void Connection::open(const QString &path)
 {
+    close();
     switch (databaseFileKind(path)) {
     case DatabaseFileKind::Missing:
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("Could not find file '%1'.").arg(path));

@@ -1,5 +1,8 @@
 #include "globals.h"
 
+#include "dberror.h"
+#include "services.h"
+
 GlobalValues &Globals()
 {
     static GlobalValues values;
@@ -16,4 +19,13 @@ void resetGlobals()
     values.AppCurrency.clear();
     values.LoginFailed = false;
     values.StatusFormShown = false;
+}
+
+void OpenConnection(const QString &path)
+{
+    try {
+        Globals().DbConnection.open(path);
+    } catch (const DbError &error) {
+        showMessage(error.description());
+    }
 }

@@ -20,3 +20,7 @@ inline Connection &DbConnection() { return Globals().DbConnection; }
 
 // Resets every value to its start-up state and closes the connection.
 void resetGlobals();
+
+// Replaces the shared connection by one onto path. A file the engine refuses is
+// reported with the engine's description and leaves the connection closed.
+void OpenConnection(const QString &path);

@@ -127,11 +127,13 @@ QString quotedIdentifier(const QString &name)
 
 bool Recordset::atBof() const
 {
+    requireOpen();
     return m_rows.isEmpty() || m_position < 0;
 }
 
 bool Recordset::atEof() const
 {
+    requireOpen();
     return m_rows.isEmpty() || m_position >= m_rows.size();
 }
 

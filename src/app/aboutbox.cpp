@@ -1,0 +1,52 @@
+#include "app/aboutbox.h"
+
+#include "app/artwork.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+FrmAbout::FrmAbout(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About Vexo mgt"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    QPalette shade = palette();
+    shade.setColor(QPalette::Window, QColor(236, 242, 247));
+    setPalette(shade);
+
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("imgAbout"));
+    picture->setPixmap(Artwork::aboutPicture());
+    picture->setAccessibleName(QStringLiteral("Vexo mgt logo"));
+
+    auto *name = new QLabel(QStringLiteral("<b style='font-size:16pt'>Vexo mgt</b>"), this);
+    name->setObjectName(QStringLiteral("lblTitle"));
+    auto *version = new QLabel(QStringLiteral("Version %1").arg(QStringLiteral("0.1")), this);
+    version->setObjectName(QStringLiteral("lblVersion"));
+    auto *supplier = new QLabel(
+        QStringLiteral("Follow-up of sales, maintenance and billing for companies that sell\n"
+                       "and install items for their clients.\n\nMade by the Vexo mgt team."),
+        this);
+    supplier->setObjectName(QStringLiteral("lblSupplier"));
+    auto *notice = new QLabel(
+        QStringLiteral("This program is provided as is, without warranty of any kind. Keep a copy\n"
+                       "of your database file in a safe place: it holds your business."),
+        this);
+    notice->setObjectName(QStringLiteral("lblDisclaimer"));
+    notice->setStyleSheet(QStringLiteral("color: #4a5a6a"));
+
+    auto *text = new QVBoxLayout;
+    text->addWidget(name);
+    text->addWidget(version);
+    text->addSpacing(8);
+    text->addWidget(supplier);
+    text->addStretch();
+    text->addWidget(notice);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(16);
+    layout->addWidget(picture, 0, Qt::AlignTop);
+    layout->addLayout(text);
+}

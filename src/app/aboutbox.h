@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QWidget>
+
+// Who made the program and under which terms; no commands of its own.
+class FrmAbout : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmAbout(QWidget *parent = nullptr);
+};

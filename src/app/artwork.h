@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// The program's own pictures, drawn at run time so nothing is copied from elsewhere.
+namespace Artwork {
+
+// Behind the child windows of the main window (1011 x 588).
+QPixmap background();
+// Beside the about box's text.
+QPixmap aboutPicture();
+QIcon applicationIcon();
+
+} // namespace Artwork

@@ -1,0 +1,138 @@
+#include "app/commandline.h"
+
+#include "core/dberror.h"
+#include "core/schema.h"
+#include "legacy/legacyimport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+const char *const kUsage =
+    "Usage:\n"
+    "  vexo-mgt                                   start the program\n"
+    "  vexo-mgt --create-database PATH --admin NAME [--first FIRST] [--last LAST]\n"
+    "                                             create a new database file; the password\n"
+    "                                             is asked twice (or read from the first\n"
+    "                                             line of standard input)\n"
+    "  vexo-mgt --import OLD.mdb NEW.sqlite       import an Access database into a new file\n";
+
+void print(FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+QString readLine(FILE *in)
+{
+    QByteArray line;
+    int c = 0;
+    while ((c = std::fgetc(in)) != EOF && c != '\n')
+        line.append(char(c));
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromLocal8Bit(line);
+}
+
+// Reads a line from a terminal without echoing it.
+QString readSecret(FILE *in, FILE *out, const QString &prompt)
+{
+    print(out, prompt);
+    const int fd = fileno(in);
+    termios saved{};
+    const bool terminal = isatty(fd) && tcgetattr(fd, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(fd, TCSAFLUSH, &quiet);
+    }
+    const QString secret = readLine(in);
+    if (terminal) {
+        tcsetattr(fd, TCSAFLUSH, &saved);
+        print(out, QStringLiteral("\n"));
+    }
+    return secret;
+}
+
+int createDatabase(const QStringList &arguments, FILE *in, FILE *out, FILE *err)
+{
+    QString path;
+    QString admin;
+    QString first;
+    QString last;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        const QString next = i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
+        if (argument == u"--create-database") path = next, ++i;
+        else if (argument == u"--admin") admin = next, ++i;
+        else if (argument == u"--first") first = next, ++i;
+        else if (argument == u"--last") last = next, ++i;
+        else {
+            print(err, QStringLiteral("Unknown argument: %1\n%2").arg(argument, QString::fromLatin1(kUsage)));
+            return 2;
+        }
+    }
+    if (path.isEmpty() || admin.trimmed().isEmpty()) {
+        print(err, QString::fromLatin1(kUsage));
+        return 2;
+    }
+    if (QFileInfo::exists(path)) {
+        print(err, QStringLiteral("The file '%1' already exists; it is left as it is.\n").arg(path));
+        return 1;
+    }
+    QString password;
+    if (isatty(fileno(in))) {
+        password = readSecret(in, out, QStringLiteral("Password: "));
+        const QString again = readSecret(in, out, QStringLiteral("Password again: "));
+        if (password != again) {
+            print(err, QStringLiteral("The two passwords differ; nothing was created.\n"));
+            return 1;
+        }
+    } else {
+        password = readLine(in);
+    }
+    if (password.trimmed().remove(u'\'').isEmpty()) {
+        print(err, QStringLiteral("The password is empty; nothing was created.\n"));
+        return 1;
+    }
+    try {
+        Schema::createDatabaseFile(path, {admin.trimmed(), password,
+                                          first.isEmpty() ? admin.trimmed() : first,
+                                          last.isEmpty() ? admin.trimmed() : last});
+    } catch (const DbError &error) {
+        print(err, error.description() + u'\n');
+        return 1;
+    }
+    print(out, QStringLiteral("Created %1\n").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+    return 0;
+}
+
+} // namespace
+
+int runCommandLine(const QStringList &arguments, FILE *in, FILE *out, FILE *err)
+{
+    if (arguments.isEmpty())
+        return -1;
+    const QString &task = arguments.first();
+    if (task == u"--create-database")
+        return createDatabase(arguments, in, out, err);
+    if (task == u"--import") {
+        if (arguments.size() != 3) {
+            print(err, QString::fromLatin1(kUsage));
+            return 2;
+        }
+        return LegacyImport::runImportCommand(arguments.at(1), arguments.at(2));
+    }
+    if (task == u"--help" || task == u"-h") {
+        print(out, QString::fromLatin1(kUsage));
+        return 0;
+    }
+    if (task.startsWith(u"--")) {
+        print(err, QStringLiteral("Unknown argument: %1\n%2").arg(task, QString::fromLatin1(kUsage)));
+        return 2;
+    }
+    return -1;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+// "Database Selection": the database file and the account to log on with.
+class LoginDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit LoginDialog(QWidget *parent = nullptr);
+
+    // "Ok": log on; the dialog closes (accepted) only when the user is logged on.
+    void logOn();
+    void browseDatabase();
+    void newDatabase();
+    void cancel();
+
+    void reject() override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refuse(const QString &message);
+    bool connectAndFindUser(const QString &path);
+    void afterLogOn(const QString &path);
+
+    QLineEdit *m_server;
+    QLineEdit *m_userName;
+    QLineEdit *m_password;
+    QPushButton *m_ok;
+};

@@ -1,0 +1,274 @@
+#include "app/mainwindow.h"
+
+#include "app/aboutbox.h"
+#include "app/artwork.h"
+#include "app/logindialog.h"
+#include "core/centerform.h"
+#include "core/errors.h"
+#include "core/globals.h"
+#include "core/paths.h"
+#include "core/services.h"
+#include "core/settingsdata.h"
+#include "masterdata/frmsettings.h"
+#include "search/frmglobalstatus.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QUrl>
+
+const char *const MainWindow::kWebsite = "https://vexo-mgt.example.com/";
+
+namespace {
+
+// Shows the background picture once, anchored top left, instead of tiling it.
+class PictureArea final : public QMdiArea {
+public:
+    explicit PictureArea(QWidget *parent) : QMdiArea(parent), m_picture(Artwork::background())
+    {
+        setBackground(QColor(18, 52, 86));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QMdiArea::paintEvent(event);
+        QPainter painter(viewport());
+        painter.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+};
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_area(new PictureArea(this))
+{
+    setObjectName(QStringLiteral("MDIMain"));
+    setWindowTitle(QString::fromLatin1(kAppTitle));
+    setWindowIcon(Artwork::applicationIcon());
+    m_area->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(m_area);
+    buildMenus();
+    resize(1024, 700);
+    setShell(this);
+}
+
+MainWindow::~MainWindow()
+{
+    if (shell() == this)
+        setShell(nullptr);
+}
+
+QAction *MainWindow::addCommand(QMenu *menu, const QString &caption, const QString &name,
+                                void (MainWindow::*slot)())
+{
+    return addCommand(menu, caption, name, [this, slot] { (this->*slot)(); });
+}
+
+QAction *MainWindow::addCommand(QMenu *menu, const QString &caption, const QString &name,
+                                const std::function<void()> &command)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, [command] { command(); });
+    return action;
+}
+
+QAction *MainWindow::addAdminCommand(QMenu *menu, const QString &caption, const QString &name,
+                                     const std::function<void()> &command)
+{
+    // The menu is shown to everyone; a click from anyone else does nothing at all.
+    return addCommand(menu, caption, name, [command] {
+        if (Globals().UserIsAdmin == u"yes")
+            command();
+    });
+}
+
+void MainWindow::buildMenus()
+{
+    // Commands whose screens are not built yet are present and do nothing.
+    const auto nothingYet = [] {};
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    addCommand(file, QStringLiteral("ReLog On "), QStringLiteral("mnuReLogOn"), &MainWindow::relogOn);
+    addCommand(file, QStringLiteral("&Exit"), QStringLiteral("mnuExit"), [this] { close(); });
+
+    QMenu *definition = menuBar()->addMenu(QStringLiteral("Definition"));
+    definition->setObjectName(QStringLiteral("mnuDefinition"));
+    addCommand(definition, QStringLiteral("Item Category Creation"), QStringLiteral("mnuItemCreation"), nothingYet);
+    addCommand(definition, QStringLiteral("Client Creation"), QStringLiteral("mnuClientCreation"), nothingYet);
+
+    QMenu *operation = menuBar()->addMenu(QStringLiteral("Operation"));
+    operation->setObjectName(QStringLiteral("mnuOperation"));
+    addCommand(operation, QStringLiteral("Operation Creation"), QStringLiteral("mnuOperationCreation"), nothingYet);
+    addCommand(operation, QStringLiteral("Global Search"), QStringLiteral("mnuGlobalSearch"), nothingYet);
+    addCommand(operation, QStringLiteral("Global Status"), QStringLiteral("mnuGlobalStatus"),
+               &MainWindow::openGlobalStatus);
+
+    QMenu *reports = menuBar()->addMenu(QStringLiteral("Reports"));
+    reports->setObjectName(QStringLiteral("mnuReports"));
+    addCommand(reports, QStringLiteral("Maintenance by Date / Type"), QStringLiteral("mnuMaintenanceReport"), nothingYet);
+    addCommand(reports, QStringLiteral("Billing by Date / Status"), QStringLiteral("mnuBillingReport"), nothingYet);
+    addCommand(reports, QStringLiteral("Clients by Maintenance Type"), QStringLiteral("mnuClientsByMaintenanceType"), nothingYet);
+    addCommand(reports, QStringLiteral("Clients / Billing Performance"), QStringLiteral("mnuBillingPerformance"), nothingYet);
+
+    QMenu *administration = menuBar()->addMenu(QStringLiteral("Administration"));
+    administration->setObjectName(QStringLiteral("mnuAdministration"));
+    addAdminCommand(administration, QStringLiteral("Application Settings"), QStringLiteral("mnuSettings"),
+                    [this] { showChild(new FrmSettings); });
+    addAdminCommand(administration, QStringLiteral("Users"), QStringLiteral("mnuUsers"), nothingYet);
+    addAdminCommand(administration, QStringLiteral("Billing Status"), QStringLiteral("mnuBillingStatus"), nothingYet);
+    addAdminCommand(administration, QStringLiteral("Maintenance Type"), QStringLiteral("mnuMaintenanceType"), nothingYet);
+
+    QMenu *window = menuBar()->addMenu(QStringLiteral("Window"));
+    window->setObjectName(QStringLiteral("mnuWindow"));
+    addCommand(window, QStringLiteral("Tile &Horizontally"), QStringLiteral("mnuTileHorizontally"),
+               &MainWindow::tileHorizontally);
+    addCommand(window, QStringLiteral("Tile &Vertically"), QStringLiteral("mnuTileVertically"),
+               &MainWindow::tileVertically);
+    addCommand(window, QStringLiteral("&Arrange Icons"), QStringLiteral("mnuArrangeIcons"),
+               &MainWindow::arrangeIcons);
+    addCommand(window, QStringLiteral("&Cascade"), QStringLiteral("mnuCascade"),
+               [this] { m_area->cascadeSubWindows(); });
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    addCommand(help, QStringLiteral("Documentation"), QStringLiteral("mnuDocumentation"), &MainWindow::openDocumentation);
+    addCommand(help, QStringLiteral("Vexo mgt website"), QStringLiteral("mnuWebsite"), &MainWindow::openWebsite);
+    addCommand(help, QStringLiteral("About"), QStringLiteral("mnuAbout"), &MainWindow::openAbout);
+}
+
+void MainWindow::showChild(QWidget *screen)
+{
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow *sub = m_area->addSubWindow(screen);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (screen->property("vexoNoCloseButton").toBool())
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowMinimizeButtonHint);
+    sub->adjustSize();
+    screen->show();
+    sub->show();
+}
+
+void MainWindow::refreshTitle()
+{
+    setWindowTitle(Globals().AppCompanyName + QStringLiteral(" | Welcome: ") + Globals().UserFullName);
+}
+
+bool MainWindow::showLogin()
+{
+    LoginDialog dialog(this);
+    dialog.exec();
+    return !Globals().LoginFailed;
+}
+
+bool MainWindow::startUp()
+{
+    QApplication::processEvents();
+    show();
+    if (!showLogin())
+        return false;
+    completeStartUp();
+    return true;
+}
+
+void MainWindow::completeStartUp()
+{
+    const bool done = trapErrors([this] {
+        reloadSettings();
+        refreshTitle();
+        openGlobalStatus();
+    });
+    if (!done)
+        showMessage(QStringLiteral("Error in connecting To Database"), MsgIcon::Information);
+}
+
+void MainWindow::relogOn()
+{
+    // Only the connection and the user change; title, dashboard and windows stay.
+    show();
+    if (!showLogin()) {
+        close();
+        QApplication::quit();
+    }
+}
+
+void MainWindow::openGlobalStatus()
+{
+    if (Globals().StatusFormShown)
+        return;
+    auto *status = new FrmGlobalStatus;
+    showChild(status);
+    QWidget *frame = status->parentWidget();
+    const QSize client = m_area->viewport()->size();
+    frame->move(client.width() - frame->width(), client.height() - frame->height());
+}
+
+void MainWindow::tileHorizontally()
+{
+    // One above the other, each the full width of the client area.
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : m_area->subWindowList())
+        if (!sub->isMinimized() && sub->isVisible())
+            windows << sub;
+    if (windows.isEmpty())
+        return;
+    const QSize client = m_area->viewport()->size();
+    const int height = client.height() / int(windows.size());
+    for (int i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(0, i * height, client.width(), height);
+    }
+}
+
+void MainWindow::tileVertically()
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : m_area->subWindowList())
+        if (!sub->isMinimized() && sub->isVisible())
+            windows << sub;
+    if (windows.isEmpty())
+        return;
+    const QSize client = m_area->viewport()->size();
+    const int width = client.width() / int(windows.size());
+    for (int i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(i * width, 0, width, client.height());
+    }
+}
+
+void MainWindow::arrangeIcons()
+{
+    // Minimised windows in a row along the bottom edge, left to right.
+    const QSize client = m_area->viewport()->size();
+    int left = 0;
+    for (QMdiSubWindow *sub : m_area->subWindowList()) {
+        if (!sub->isMinimized())
+            continue;
+        sub->move(left, client.height() - sub->height());
+        left += sub->width();
+    }
+}
+
+void MainWindow::openDocumentation()
+{
+    services().desktop->openUrl(QUrl::fromLocalFile(Paths::documentationFile()));
+}
+
+void MainWindow::openWebsite()
+{
+    services().desktop->openUrl(QUrl(QString::fromLatin1(kWebsite)));
+}
+
+void MainWindow::openAbout()
+{
+    auto *about = new FrmAbout;
+    showChild(about);
+    CenterForm(about);
+}

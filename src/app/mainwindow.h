@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/shell.h"
+
+#include <QMainWindow>
+
+class QMdiArea;
+class QMenu;
+
+// The main window: menu bar, child windows over a background picture.
+class MainWindow : public QMainWindow, public Shell {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Shows the window and the log-in; false when the user cancelled.
+    bool startUp();
+    // What follows a successful first log-on: settings, title, dashboard.
+    void completeStartUp();
+
+    QMdiArea *mdiArea() const { return m_area; }
+
+    void showChild(QWidget *screen) override;
+    void refreshTitle() override;
+
+    void relogOn();
+    void openGlobalStatus();
+    void tileHorizontally();
+    void tileVertically();
+    void arrangeIcons();
+    void openDocumentation();
+    void openWebsite();
+    void openAbout();
+
+    static const char *const kWebsite;
+
+private:
+    // Shows the log-in dialog modally; false when the user cancelled.
+    bool showLogin();
+    QAction *addCommand(QMenu *menu, const QString &caption, const QString &name,
+                        void (MainWindow::*slot)());
+    QAction *addCommand(QMenu *menu, const QString &caption, const QString &name,
+                        const std::function<void()> &command);
+    QAction *addAdminCommand(QMenu *menu, const QString &caption, const QString &name,
+                             const std::function<void()> &command);
+    void buildMenus();
+
+    QMdiArea *m_area;
+};

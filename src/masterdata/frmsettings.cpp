@@ -1,0 +1,126 @@
+#include "masterdata/frmsettings.h"
+
+#include "core/centerform.h"
+#include "core/errors.h"
+#include "core/globals.h"
+#include "core/grid.h"
+#include "core/recordset.h"
+#include "core/services.h"
+#include "core/settingsdata.h"
+#include "core/shell.h"
+#include "core/sqltext.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+namespace Sql {
+const QString allByCode = QStringLiteral("select * from Settings order by code ");
+const QString oneById = QStringLiteral("Select * from Settings where id=");
+} // namespace Sql
+
+enum Column { LineColumn, CodeColumn, DescriptionColumn, ValueColumn };
+
+} // namespace
+
+FrmSettings::FrmSettings(QWidget *parent) : QWidget(parent), m_grid(new Grid(this))
+{
+    setObjectName(QStringLiteral("FrmSettings"));
+    setWindowTitle(QStringLiteral("Application Settings"));
+    setProperty("vexoNoCloseButton", true);
+
+    m_grid->setObjectName(QStringLiteral("MGrid"));
+    m_grid->setAccessibleName(QStringLiteral("Settings"));
+    auto *saveButton = new QPushButton(QStringLiteral("&Save"), this);
+    saveButton->setObjectName(QStringLiteral("Editbtn"));
+    auto *exitButton = new QPushButton(QStringLiteral("E&xit"), this);
+    exitButton->setObjectName(QStringLiteral("Exitbtn"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(saveButton);
+    buttons->addWidget(exitButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid);
+    layout->addLayout(buttons);
+
+    connect(saveButton, &QPushButton::clicked, this, &FrmSettings::save);
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+
+    FormatGrid();
+    const int gridWidth = Grid::twipsToPixels(500 + 1500 + 4500 + 2000, this) + 24;
+    m_grid->setMinimumSize(gridWidth, 220);
+    CenterForm(this);
+    trapErrors([this] { reloadGrid(); });
+}
+
+void FrmSettings::FormatGrid()
+{
+    m_grid->setColumns({{QStringLiteral("Line"), 500},
+                        {QStringLiteral("Code"), 1500},
+                        {QStringLiteral("Description"), 4500},
+                        {QStringLiteral("Value"), 2000}});
+    m_grid->setReadOnly(false);
+}
+
+void FrmSettings::FillGrid(Recordset &result)
+{
+    m_grid->clearRows();
+    while (!result.atEof()) {
+        const int row = m_grid->addRow({plainId(result.value(QStringLiteral("id"))),
+                                        result.text(QStringLiteral("code")).trimmed(),
+                                        result.text(QStringLiteral("description")).trimmed(),
+                                        result.text(QStringLiteral("value")).trimmed()});
+        // Only "Value" cells take an edit.
+        for (int column = LineColumn; column < ValueColumn; ++column) {
+            QTableWidgetItem *cell = m_grid->item(row - 1, column);
+            cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
+        }
+        result.moveNext();
+    }
+    result.close();
+}
+
+void FrmSettings::reloadGrid()
+{
+    Recordset settings;
+    OpenRecordset(settings, Sql::allByCode, true);
+    if (!(settings.atBof() && settings.atEof()))
+        FillGrid(settings);
+    else
+        settings.close();
+}
+
+void FrmSettings::SaveSettings()
+{
+    if (m_grid->rows() > 1) {
+        for (int row = 1; row < m_grid->rows(); ++row) {
+            Recordset setting;
+            OpenRecordset(setting, Sql::oneById + QString::number(idFromText(m_grid->textMatrix(row, LineColumn))) +
+                                       u' ',
+                          false);
+            setting.setValue(QStringLiteral("Value"),
+                             m_grid->textMatrix(row, ValueColumn).trimmed().remove(u'\''));
+            setting.update();
+            setting.close();
+        }
+        showMessage(QStringLiteral("Data has been saved"));
+    } else {
+        showMessage(QStringLiteral("No Data has been saved!!!"));
+    }
+    reloadGrid();
+    reloadSettings();
+    if (Shell *main = shell())
+        main->refreshTitle();
+}
+
+void FrmSettings::save()
+{
+    trapErrors([this] {
+        DbConnection().beginTrans();
+        SaveSettings();
+        DbConnection().commitTrans();
+    });
+}

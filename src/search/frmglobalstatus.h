@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+class Grid;
+class QLabel;
+class QTimer;
+
+// "Global Status": outstanding bills, expired maintenance and the spread of the
+// operations over the maintenance types, recomputed every 10 seconds.
+class FrmGlobalStatus : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmGlobalStatus(QWidget *parent = nullptr);
+    ~FrmGlobalStatus() override;
+
+    void GlobalCalc();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showSystemValues();
+
+    QLabel *m_outstanding;
+    QLabel *m_due;
+    QLabel *m_expiredGuarantee;
+    QLabel *m_expiredContract;
+    QLabel *m_currency;
+    QLabel *m_dateFormat;
+    Grid *m_grid;
+    QTimer *m_timer;
+};

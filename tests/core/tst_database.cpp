@@ -1,0 +1,298 @@
+#include "core/connection.h"
+#include "core/dberror.h"
+#include "core/errors.h"
+#include "core/globals.h"
+#include "core/money.h"
+#include "core/recordset.h"
+#include "core/schema.h"
+#include "core/settingsdata.h"
+#include "support/fakeservices.h"
+#include "support/testdatabase.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestDatabaseLayer : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FakeServices> m_fakes;
+    std::unique_ptr<TestDatabase> m_db;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fakes = std::make_unique<FakeServices>();
+        m_db = std::make_unique<TestDatabase>(m_fakes->appFolder());
+        m_db->connectShared();
+    }
+    void cleanup()
+    {
+        resetGlobals();
+        m_db.reset();
+        m_fakes.reset();
+    }
+
+    void newDatabaseHoldsTablesAndSeedRows()
+    {
+        for (const Schema::Table &table : Schema::tables())
+            QVERIFY2(m_db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name=?"),
+                                  {table.name}).toInt() == 1,
+                     qPrintable(table.name));
+        QCOMPARE(Schema::tables().size(), 11);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT value FROM Settings WHERE code='CompanyName'")).toString(),
+                 QStringLiteral("CompanyName"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT group_concat(code, '|') FROM (SELECT code FROM Settings ORDER BY id)")).toString(),
+                 QStringLiteral("CompanyName|Curr|DBPath|LogoName"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT group_concat(id || '=' || code, '|') FROM BStatus")).toString(),
+                 QStringLiteral("1=Un-Collected|2=Collected"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT group_concat(id || '=' || code, '|') FROM MaintenanceType")).toString(),
+                 QStringLiteral("1=Under Guarantee|2=Maintenance Contract"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT UserName || ',' || IsAdmin FROM users WHERE id=1")).toString(),
+                 QStringLiteral("admin,1"));
+        QVERIFY(m_db->scalar(QStringLiteral("SELECT Password FROM users WHERE id=1")).toString().startsWith(u"$argon2id$"));
+        QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::kVersion);
+    }
+
+    void createRefusesAnExistingFile()
+    {
+        const QByteArray before = [&] { QFile f(m_db->path()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        try {
+            Schema::createDatabaseFile(m_db->path(), {QStringLiteral("x"), QStringLiteral("y"), {}, {}});
+            QFAIL("an existing file was overwritten");
+        } catch (const DbError &error) {
+            QCOMPARE(error.number(), int(DbError::FileExists));
+        }
+        QFile after(m_db->path());
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
+    }
+
+    void fileKindIsReadFromContent_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("jet 4 header") << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24)
+                                      << int(DatabaseFileKind::Legacy);
+        QTest::newRow("text file") << QByteArray("hello, this is no database at all") << int(DatabaseFileKind::Other);
+        QTest::newRow("empty file") << QByteArray() << int(DatabaseFileKind::Other);
+    }
+    void fileKindIsReadFromContent()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, kind);
+        const QString path = m_fakes->appFolder() + QStringLiteral("/named.sqlite");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QCOMPARE(int(databaseFileKind(path)), kind);
+        QCOMPARE(int(databaseFileKind(m_db->path())), int(DatabaseFileKind::Native));
+    }
+
+    void openingANonDatabaseKeepsNoConnection()
+    {
+        const QString path = m_fakes->appFolder() + QStringLiteral("/junk.sqlite");
+        const QByteArray words("not a database, just words in a file with the right name");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(words);
+        file.close();
+        OpenConnection(path);
+        QVERIFY(!DbConnection().isOpen());
+        QCOMPARE(m_fakes->messages.shown.size(), 1);
+        QVERIFY(m_fakes->messages.last().text.contains(QStringLiteral("not a database")));
+        QCOMPARE(m_fakes->messages.last().icon, MsgIcon::None);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), words);
+    }
+
+    void recordsetReadsByNameIgnoringCase()
+    {
+        Recordset rs;
+        OpenRecordset(rs, QStringLiteral("Select * from Settings where code='curr' "), true);
+        QVERIFY(!rs.atBof() && !rs.atEof());
+        QCOMPARE(rs.text(QStringLiteral("CODE")), QStringLiteral("Curr"));
+        QCOMPARE(rs.value(QStringLiteral("Id")).toInt(), 2);
+        rs.moveNext();
+        QVERIFY(rs.atEof());
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.value(QStringLiteral("code")));
+    }
+
+    void emptyResultHasBothFlags()
+    {
+        Recordset rs;
+        OpenRecordset(rs, QStringLiteral("Select * from item where id=-1 "), true);
+        QVERIFY(rs.atBof());
+        QVERIFY(rs.atEof());
+    }
+
+    void failedOpenShowsMessageAndLeavesSetClosed()
+    {
+        Recordset rs;
+        OpenRecordset(rs, QStringLiteral("Select * from NoSuchTable "), true);
+        QVERIFY(!rs.isOpen());
+        QCOMPARE(m_fakes->messages.shown.size(), 1);
+        const RecordedMessage box = m_fakes->messages.last();
+        QVERIFY(box.text.startsWith(QStringLiteral("An error occured while opening the connection:1 - ")));
+        QVERIFY(box.text.contains(QStringLiteral("no such table")));
+        QVERIFY(box.text.endsWith(u'\r'));
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.icon, MsgIcon::Critical);
+        QCOMPARE(box.buttons, MsgButtons::Ok);
+        // The caller's next use fails into its own trap.
+        QVERIFY(!trapErrors([&] { rs.atEof(); }));
+        QCOMPARE(m_fakes->messages.shown.size(), 2);
+        QVERIFY(m_fakes->messages.last().text.startsWith(QStringLiteral("Cannot continue this operation at this time,\r'")));
+    }
+
+    void appendedRowGetsIdAndConvertedValues()
+    {
+        Recordset rs;
+        OpenRecordset(rs, QStringLiteral("Select * from item where id=-1 "), false);
+        rs.addNew();
+        rs.setValue(QStringLiteral("ItemName"), QStringLiteral("Pump"));
+        rs.setValue(QStringLiteral("Price"), QStringLiteral("12.50"));
+        rs.setValue(QStringLiteral("SpareParts"), false);
+        rs.setValue(QStringLiteral("CreationDate"), QStringLiteral("03-04-2009"));
+        rs.update();
+        rs.close();
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT ItemName || '|' || Price || '|' || SpareParts || '|' || CreationDate FROM item")).toString(),
+                 QStringLiteral("Pump|12.5|0|2009-04-03"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT max(id) FROM item")).toInt(), 1);
+    }
+
+    void badValueIsRefusedNotStored_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("impossible date") << QStringLiteral("CreationDate") << QStringLiteral("31-02-2026");
+        QTest::newRow("words for a price") << QStringLiteral("Price") << QStringLiteral("twelve");
+    }
+    void badValueIsRefusedNotStored()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        Recordset rs;
+        OpenRecordset(rs, QStringLiteral("Select * from item where id=-1 "), false);
+        rs.addNew();
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.setValue(column, value));
+    }
+
+    void changedRowIsWrittenBack()
+    {
+        Recordset rs;
+        OpenRecordset(rs, QStringLiteral("Select * from Settings where code='DBPath' "), false);
+        rs.setValue(QStringLiteral("Value"), QStringLiteral("/somewhere/else.sqlite"));
+        rs.update();
+        rs.close();
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT value FROM Settings WHERE code='DBPath'")).toString(),
+                 QStringLiteral("/somewhere/else.sqlite"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Settings")).toInt(), 4);
+    }
+
+    void textComparisonsFoldEveryLetter_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("count");
+        QTest::newRow("equal, German capitals") << QStringLiteral("select * from users where UserName='ÄRGER' ") << 1;
+        QTest::newRow("equal, Greek small") << QStringLiteral("select * from users where UserName='σοφία' ") << 1;
+        QTest::newRow("like, inner part") << QStringLiteral("select * from users where UserName like '%RGE%' ") << 1;
+        QTest::newRow("like, accented part") << QStringLiteral("select * from users where UserName like '%äRG%' ") << 1;
+        QTest::newRow("different letters") << QStringLiteral("select * from users where UserName='Arger' ") << 0;
+    }
+    void textComparisonsFoldEveryLetter()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, count);
+        m_db->addUser(QStringLiteral("Ärger"), QStringLiteral("x"), false);
+        m_db->addUser(QStringLiteral("ΣΟΦΊΑ"), QStringLiteral("x"), false);
+        Recordset rs;
+        OpenRecordset(rs, sql, true);
+        QCOMPARE(rs.recordCount(), count);
+    }
+
+    void sumsAreExactToTheCent()
+    {
+        const int client = m_db->addClient(QStringLiteral("C"));
+        const int item = m_db->addItem(QStringLiteral("I"));
+        const int operation = m_db->addOperation(client, item);
+        // 0.1 + 0.2 and a long run of 0.01 are where binary sums drift.
+        m_db->addBill(operation, 1, 1, 0.1, QDate(2026, 1, 1));
+        m_db->addBill(operation, 2, 1, 0.2, QDate(2026, 1, 1));
+        for (int line = 3; line < 1003; ++line)
+            m_db->addBill(operation, line, 2, 0.01, QDate(2026, 1, 1));
+        Recordset rs;
+        OpenRecordset(rs, QStringLiteral("SELECT sum(amount) as totamount FROM billingd where status=1 "), true);
+        QCOMPARE(plainNumber(rs.value(QStringLiteral("totamount"))), QStringLiteral("0.3"));
+        OpenRecordset(rs, QStringLiteral("SELECT sum(amount) as totamount FROM billingd where status=2 "), true);
+        QCOMPARE(fixedAmount(rs.value(QStringLiteral("totamount"))), QStringLiteral("10.00"));
+        QCOMPARE(rs.value(QStringLiteral("totamount")).toDouble(), 10.0);
+        OpenRecordset(rs, QStringLiteral("SELECT sum(amount) as totamount FROM billingd where status=3 "), true);
+        QVERIFY(rs.isNull(QStringLiteral("totamount")));
+    }
+
+    void reportErrorRollsBackOpenTransaction()
+    {
+        const bool handled = trapErrors([] {
+            DbConnection().beginTrans();
+            DbConnection().execute(QStringLiteral("update Settings set value='Acme' where code='CompanyName'"));
+            DbConnection().execute(QStringLiteral("update NoSuchTable set x=1"));
+            DbConnection().commitTrans();
+        });
+        QVERIFY(!handled);
+        QVERIFY(!DbConnection().inTransaction());
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT value FROM Settings WHERE code='CompanyName'")).toString(),
+                 QStringLiteral("CompanyName"));
+        QCOMPARE(m_fakes->messages.shown.size(), 1);
+        const RecordedMessage box = m_fakes->messages.last();
+        QCOMPARE(box.text, QStringLiteral("Cannot continue this operation at this time,\r'no such table: NoSuchTable'\r"
+                                          "Error Number : 1 has occured !!!"));
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.icon, MsgIcon::Critical);
+        // The connection is usable afterwards: a new transaction can begin.
+        DbConnection().beginTrans();
+        DbConnection().commitTrans();
+    }
+
+    void failingStatementLeavesDatabaseAsItWas()
+    {
+        m_db->exec(QStringLiteral("CREATE UNIQUE INDEX probe ON BStatus (code)"));
+        // The second row of the insert collides: the first must not stay behind.
+        QVERIFY_THROWS_EXCEPTION(DbError, DbConnection().execute(
+            QStringLiteral("insert into BStatus (code) select 'New' union all select 'Collected'")));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM BStatus")).toInt(), 2);
+    }
+
+    void loadSettingsTrimsCodesAndKeepsCase_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("currency");
+        QTest::newRow("plain") << QStringLiteral("Curr") << QVariant(QStringLiteral(" EUR ")) << QStringLiteral("EUR");
+        QTest::newRow("blanks around code") << QStringLiteral("  Curr ") << QVariant(QStringLiteral("USD")) << QStringLiteral("USD");
+        QTest::newRow("small letters") << QStringLiteral("curr") << QVariant(QStringLiteral("USD")) << QString();
+        QTest::newRow("null value") << QStringLiteral("Curr") << QVariant() << QString();
+    }
+    void loadSettingsTrimsCodesAndKeepsCase()
+    {
+        QFETCH(QString, code);
+        QFETCH(QVariant, value);
+        QFETCH(QString, currency);
+        m_db->exec(QStringLiteral("UPDATE Settings SET code=?, value=? WHERE id=2"), {code, value});
+        reloadSettings();
+        QCOMPARE(Globals().AppCurrency, currency);
+        QCOMPARE(Globals().AppCompanyName, QStringLiteral("CompanyName"));
+    }
+
+    void secondBeginIsRefused()
+    {
+        DbConnection().beginTrans();
+        QVERIFY_THROWS_EXCEPTION(DbError, DbConnection().beginTrans());
+        DbConnection().rollbackTrans();
+    }
+};
+
+QTEST_MAIN(TestDatabaseLayer)
+#include "tst_database.moc"
