@@ -211,6 +211,8 @@ bool LoginDialog::connectAndFindUser(const QString &path)
         showConnectionFailure();
         return false;
     }
+    // An earlier "Invalid Entry" in this dialog must not cancel a good log-on.
+    Globals().LoginFailed = false;
     accept();
     return true;
 }

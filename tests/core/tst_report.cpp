@@ -1,0 +1,120 @@
+#include "core/dberror.h"
+#include "core/errors.h"
+#include "core/globals.h"
+#include "core/report.h"
+#include "support/fakeservices.h"
+#include "support/testdatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+// Pages are compared byte for byte with files in tests/data; "{APP}" in a golden
+// file stands for the application folder as a file URL path.
+class TestReport : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FakeServices> m_fakes;
+    std::unique_ptr<TestDatabase> m_db;
+
+    QByteArray written() const
+    {
+        QFile page(m_fakes->appFolder() + QStringLiteral("/reports/Report.htm"));
+        return page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray();
+    }
+    QByteArray golden(const QString &name) const
+    {
+        QFile file(QStringLiteral(VEXO_TEST_DATA "/") + name);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return file.readAll().replace("{APP}", QUrl::fromLocalFile(m_fakes->appFolder()).toString().toUtf8());
+    }
+    void writeSample(const QString &title, const ReportFrame &frame)
+    {
+        BeginReport(title, frame);
+        WriteReportLine(reportHeaderRow({QStringLiteral("Client"), QStringLiteral("Amount")}));
+        WriteReportLine(reportDataRow({QStringLiteral("Smith & <b>Sons</b> \"Ltd\" O'Neil"), QStringLiteral("12.50")}));
+        WriteReportLine(reportDataRow({QStringLiteral("شركة النور"), QString()}));
+        EndReport();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fakes = std::make_unique<FakeServices>();
+        m_db = std::make_unique<TestDatabase>(m_fakes->appFolder());
+        m_db->connectShared();
+        Globals().AppCompanyName = QStringLiteral("Acme & Co");
+    }
+    void cleanup()
+    {
+        resetGlobals();
+        m_db.reset();
+        m_fakes.reset();
+    }
+
+    void pageMatchesGolden_data()
+    {
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<bool>("list");
+        QTest::addColumn<bool>("quoted");
+        QTest::addColumn<QString>("goldenFile");
+        QTest::newRow("plain frame, no logo") << QString() << false << false << QStringLiteral("report-plain.htm");
+        QTest::newRow("plain frame, logo") << QStringLiteral(" logo.png ") << false << false << QStringLiteral("report-logo.htm");
+        QTest::newRow("client list frame") << QString() << true << true << QStringLiteral("report-clients.htm");
+        QTest::newRow("category list frame") << QString() << true << false << QStringLiteral("report-categories.htm");
+    }
+    void pageMatchesGolden()
+    {
+        QFETCH(QString, logo);
+        QFETCH(bool, list);
+        QFETCH(bool, quoted);
+        QFETCH(QString, goldenFile);
+        m_db->setSetting(QStringLiteral("LogoName"), logo);
+        writeSample(QStringLiteral("List of <Clients>"), ReportFrame{quoted, list});
+        const QByteArray expected = golden(goldenFile);
+        QVERIFY2(!expected.isEmpty(), qPrintable(goldenFile));
+        QCOMPARE(written(), expected);
+        QCOMPARE(m_fakes->desktop.opened.size(), 1);
+        QCOMPARE(m_fakes->desktop.opened.first().toLocalFile(),
+                 m_fakes->appFolder() + QStringLiteral("/reports/Report.htm"));
+    }
+
+    void missingLogoRowMeansNoLogo()
+    {
+        m_db->exec(QStringLiteral("DELETE FROM Settings WHERE code='LogoName'"));
+        writeSample(QStringLiteral("List of <Clients>"), {});
+        QCOMPARE(written(), golden(QStringLiteral("report-plain.htm")));
+    }
+
+    void earlierPageIsReplacedNotAppended()
+    {
+        QDir().mkpath(m_fakes->appFolder() + QStringLiteral("/reports"));
+        QFile old(m_fakes->appFolder() + QStringLiteral("/reports/Report.htm"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(5000, 'x'));
+        old.close();
+        writeSample(QStringLiteral("List of <Clients>"), {});
+        QCOMPARE(written(), golden(QStringLiteral("report-plain.htm")));
+    }
+
+    void unwritableFolderIsReportedAndNothingOpens()
+    {
+        // A file where the folder should be: the folder cannot be made.
+        QFile blocker(m_fakes->appFolder() + QStringLiteral("/reports"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY(!trapErrors([] { BeginReport(QStringLiteral("x")); }));
+        QCOMPARE(m_fakes->messages.shown.size(), 1);
+        QVERIFY(m_fakes->messages.last().text.startsWith(QStringLiteral("Cannot continue this operation at this time,")));
+        QVERIFY(m_fakes->desktop.opened.isEmpty());
+        // The next report, once the way is clear, works.
+        QVERIFY(blocker.remove());
+        writeSample(QStringLiteral("List of <Clients>"), {});
+        QCOMPARE(written(), golden(QStringLiteral("report-plain.htm")));
+    }
+};
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"
