@@ -9,7 +9,11 @@
 #include "core/paths.h"
 #include "core/services.h"
 #include "core/settingsdata.h"
+#include "masterdata/clientcreation.h"
+#include "masterdata/common.h"
+#include "masterdata/frmitemcreation.h"
 #include "masterdata/frmsettings.h"
+#include "masterdata/frmusers.h"
 #include "search/frmglobalstatus.h"
 
 #include <QApplication>
@@ -100,8 +104,10 @@ void MainWindow::buildMenus()
 
     QMenu *definition = menuBar()->addMenu(QStringLiteral("Definition"));
     definition->setObjectName(QStringLiteral("mnuDefinition"));
-    addCommand(definition, QStringLiteral("Item Category Creation"), QStringLiteral("mnuItemCreation"), nothingYet);
-    addCommand(definition, QStringLiteral("Client Creation"), QStringLiteral("mnuClientCreation"), nothingYet);
+    addCommand(definition, QStringLiteral("Item Category Creation"), QStringLiteral("mnuItemCreation"),
+               [this] { showChild(new FrmItemCreation); });
+    addCommand(definition, QStringLiteral("Client Creation"), QStringLiteral("mnuClientCreation"),
+               [this] { showChild(new ClientCreation); });
 
     QMenu *operation = menuBar()->addMenu(QStringLiteral("Operation"));
     operation->setObjectName(QStringLiteral("mnuOperation"));
@@ -121,9 +127,12 @@ void MainWindow::buildMenus()
     administration->setObjectName(QStringLiteral("mnuAdministration"));
     addAdminCommand(administration, QStringLiteral("Application Settings"), QStringLiteral("mnuSettings"),
                     [this] { showChild(new FrmSettings); });
-    addAdminCommand(administration, QStringLiteral("Users"), QStringLiteral("mnuUsers"), nothingYet);
-    addAdminCommand(administration, QStringLiteral("Billing Status"), QStringLiteral("mnuBillingStatus"), nothingYet);
-    addAdminCommand(administration, QStringLiteral("Maintenance Type"), QStringLiteral("mnuMaintenanceType"), nothingYet);
+    addAdminCommand(administration, QStringLiteral("Users"), QStringLiteral("mnuUsers"),
+                    [this] { showChild(new frmusers); });
+    addAdminCommand(administration, QStringLiteral("Billing Status"), QStringLiteral("mnuBillingStatus"),
+                    [this] { openCodeTable(QStringLiteral("BStatus")); });
+    addAdminCommand(administration, QStringLiteral("Maintenance Type"), QStringLiteral("mnuMaintenanceType"),
+                    [this] { openCodeTable(QStringLiteral("MaintenanceType")); });
 
     QMenu *window = menuBar()->addMenu(QStringLiteral("Window"));
     window->setObjectName(QStringLiteral("mnuWindow"));
@@ -154,6 +163,14 @@ void MainWindow::showChild(QWidget *screen)
     sub->adjustSize();
     screen->show();
     sub->show();
+}
+
+void MainWindow::openCodeTable(const QString &table)
+{
+    // The screen must know its table before it is shown.
+    auto *screen = new common;
+    screen->setTableName(table);
+    showChild(screen);
 }
 
 void MainWindow::refreshTitle()

@@ -26,6 +26,7 @@ public:
 
     void relogOn();
     void openGlobalStatus();
+    void openCodeTable(const QString &table);
     void tileHorizontally();
     void tileVertically();
     void arrangeIcons();
