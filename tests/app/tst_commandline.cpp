@@ -1,0 +1,123 @@
+#include "app/commandline.h"
+#include "core/passwords.h"
+#include "support/testdatabase.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdio>
+
+namespace {
+
+// Runs the command line with the given standard input; returns status and both outputs.
+struct Run {
+    int status = 0;
+    QString out;
+    QString err;
+};
+
+QString readAll(FILE *stream)
+{
+    std::rewind(stream);
+    QByteArray bytes;
+    char buffer[512];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
+        bytes.append(buffer, qsizetype(read));
+    return QString::fromLocal8Bit(bytes);
+}
+
+Run run(const QStringList &arguments, const QByteArray &input)
+{
+    FILE *in = std::tmpfile();
+    FILE *out = std::tmpfile();
+    FILE *err = std::tmpfile();
+    std::fwrite(input.constData(), 1, size_t(input.size()), in);
+    std::rewind(in);
+    Run result;
+    result.status = runCommandLine(arguments, in, out, err);
+    result.out = readAll(out);
+    result.err = readAll(err);
+    std::fclose(in);
+    std::fclose(out);
+    std::fclose(err);
+    return result;
+}
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void createsDatabaseWithPasswordFromInput()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("new.sqlite"));
+        const Run result = run({QStringLiteral("--create-database"), path, QStringLiteral("--admin"), QStringLiteral("boss")},
+                               QByteArray("s3cret\nignored\n"));
+        QCOMPARE(result.status, 0);
+        QVERIFY(result.out.contains(path));
+        QVERIFY(!result.out.contains(QStringLiteral("s3cret")));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        {
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("SELECT UserName, Password, FirstName, LastName, IsAdmin FROM users WHERE id=1")));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("boss"));
+            QVERIFY(Passwords::verify(q.value(1).toString(), QStringLiteral("s3cret")));
+            QCOMPARE(q.value(2).toString(), QStringLiteral("boss"));
+            QCOMPARE(q.value(3).toString(), QStringLiteral("boss"));
+            QCOMPARE(q.value(4).toInt(), 1);
+            db.close();
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("existing file") << QStringList{QStringLiteral("--create-database"), QStringLiteral("{TAKEN}"), QStringLiteral("--admin"), QStringLiteral("a")}
+                                       << QByteArray("pw\n") << 1 << QStringLiteral("already exists");
+        QTest::newRow("no admin") << QStringList{QStringLiteral("--create-database"), QStringLiteral("{NEW}")}
+                                  << QByteArray("pw\n") << 2 << QStringLiteral("Usage:");
+        QTest::newRow("empty password") << QStringList{QStringLiteral("--create-database"), QStringLiteral("{NEW}"), QStringLiteral("--admin"), QStringLiteral("a")}
+                                        << QByteArray("''\n") << 1 << QStringLiteral("password is empty");
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << QByteArray() << 2 << QStringLiteral("Unknown argument");
+    }
+    void refusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        QTemporaryDir folder;
+        const QString taken = folder.filePath(QStringLiteral("taken.sqlite"));
+        QFile file(taken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+        file.close();
+        arguments.replaceInStrings(QStringLiteral("{TAKEN}"), taken);
+        arguments.replaceInStrings(QStringLiteral("{NEW}"), folder.filePath(QStringLiteral("new.sqlite")));
+        const Run result = run(arguments, input);
+        QCOMPARE(result.status, status);
+        QVERIFY2(result.err.contains(error), qPrintable(result.err));
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("new.sqlite"))));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("precious"));
+    }
+
+    void noArgumentsMeansNoTask()
+    {
+        QCOMPARE(run({}, {}).status, -1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

@@ -1,0 +1,124 @@
+#include "core/globals.h"
+#include "core/grid.h"
+#include "masterdata/frmsettings.h"
+#include "support/fakeservices.h"
+#include "support/testdatabase.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+class TestSettingsScreen : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FakeServices> m_fakes;
+    std::unique_ptr<TestDatabase> m_db;
+
+    static Grid *grid(const FrmSettings &screen) { return screen.findChild<Grid *>(QStringLiteral("MGrid")); }
+    static void clickSave(const FrmSettings &screen)
+    {
+        QTest::mouseClick(screen.findChild<QPushButton *>(QStringLiteral("Editbtn")), Qt::LeftButton);
+    }
+    QString stored(const QString &code) const
+    {
+        const QVariant value = m_db->scalar(QStringLiteral("SELECT value FROM Settings WHERE code=?"), {code});
+        return value.isNull() ? QStringLiteral("<null>") : value.toString();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fakes = std::make_unique<FakeServices>();
+        m_db = std::make_unique<TestDatabase>(m_fakes->appFolder());
+        m_db->connectShared();
+    }
+    void cleanup()
+    {
+        resetGlobals();
+        m_db.reset();
+        m_fakes.reset();
+    }
+
+    void gridShowsRowsByCodeWithTheirIds()
+    {
+        m_db->exec(QStringLiteral("INSERT INTO Settings (id, code, description, value) VALUES (17, ' Alpha ', ' first ', NULL)"));
+        FrmSettings screen;
+        QCOMPARE(screen.windowTitle(), QStringLiteral("Application Settings"));
+        QCOMPARE(screen.findChild<QPushButton *>(QStringLiteral("Editbtn"))->text(), QStringLiteral("&Save"));
+        QCOMPARE(screen.findChild<QPushButton *>(QStringLiteral("Exitbtn"))->text(), QStringLiteral("E&xit"));
+        QVERIFY(screen.property("vexoNoCloseButton").toBool());
+        const Grid *g = grid(screen);
+        QCOMPARE(g->rows(), 6);
+        QStringList rows;
+        for (int row = 0; row < g->rows(); ++row)
+            rows << QStringList{g->textMatrix(row, 0), g->textMatrix(row, 1), g->textMatrix(row, 3)}.join(u'|');
+        QCOMPARE(rows, (QStringList{QStringLiteral("Line|Code|Value"), QStringLiteral("17|Alpha|"),
+                                    QStringLiteral("1|CompanyName|CompanyName"), QStringLiteral("2|Curr|"),
+                                    QStringLiteral("3|DBPath|") + m_db->path(), QStringLiteral("4|LogoName|")}));
+        for (int column = 0; column < 3; ++column)
+            QVERIFY(!(g->item(0, column)->flags() & Qt::ItemIsEditable));
+        QVERIFY(g->item(0, 3)->flags() & Qt::ItemIsEditable);
+    }
+
+    void saveWritesEveryValue()
+    {
+        FrmSettings screen;
+        grid(screen)->setTextMatrix(1, 3, QStringLiteral("  It's Acme  "));
+        grid(screen)->setTextMatrix(2, 3, QStringLiteral("EUR"));
+        grid(screen)->setTextMatrix(4, 3, QString());
+        clickSave(screen);
+        QCOMPARE(m_fakes->messages.texts(), QStringList{QStringLiteral("Data has been saved")});
+        QCOMPARE(m_fakes->messages.last().icon, MsgIcon::None);
+        QCOMPARE(stored(QStringLiteral("CompanyName")), QStringLiteral("Its Acme"));
+        QCOMPARE(stored(QStringLiteral("Curr")), QStringLiteral("EUR"));
+        QCOMPARE(stored(QStringLiteral("LogoName")), QString());
+        QCOMPARE(Globals().AppCompanyName, QStringLiteral("Its Acme"));
+        QCOMPARE(Globals().AppCurrency, QStringLiteral("EUR"));
+        QCOMPARE(grid(screen)->textMatrix(1, 3), QStringLiteral("Its Acme"));
+        QVERIFY(!DbConnection().inTransaction());
+    }
+
+    void failedSaveLeavesNoValueBehind()
+    {
+        FrmSettings screen;
+        grid(screen)->setTextMatrix(1, 3, QStringLiteral("Acme"));
+        grid(screen)->setTextMatrix(2, 3, QStringLiteral("EUR"));
+        // Someone else removes a row the grid still shows.
+        m_db->exec(QStringLiteral("DELETE FROM Settings WHERE code='LogoName'"));
+        clickSave(screen);
+        QCOMPARE(m_fakes->messages.shown.size(), 1);
+        QVERIFY(m_fakes->messages.last().text.startsWith(QStringLiteral("Cannot continue this operation at this time,")));
+        QCOMPARE(m_fakes->messages.last().icon, MsgIcon::Critical);
+        QCOMPARE(stored(QStringLiteral("CompanyName")), QStringLiteral("CompanyName"));
+        QCOMPARE(stored(QStringLiteral("Curr")), QString());
+        // The grid keeps what the user typed.
+        QCOMPARE(grid(screen)->textMatrix(1, 3), QStringLiteral("Acme"));
+        QVERIFY(!DbConnection().inTransaction());
+    }
+
+    void emptyTableSavesNothing()
+    {
+        m_db->exec(QStringLiteral("DELETE FROM Settings"));
+        FrmSettings screen;
+        QCOMPARE(grid(screen)->rows(), 1);
+        clickSave(screen);
+        QCOMPARE(m_fakes->messages.texts(), QStringList{QStringLiteral("No Data has been saved!!!")});
+    }
+
+    void exitClosesWithoutSaving()
+    {
+        auto *screen = new FrmSettings;
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        screen->show();
+        grid(*screen)->setTextMatrix(1, 3, QStringLiteral("Changed"));
+        QPointer<FrmSettings> watch(screen);
+        QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("Exitbtn")), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(watch.isNull());
+        QVERIFY(m_fakes->messages.shown.isEmpty());
+        QCOMPARE(stored(QStringLiteral("CompanyName")), QStringLiteral("CompanyName"));
+    }
+};
+
+QTEST_MAIN(TestSettingsScreen)
+#include "tst_frmsettings.moc"
