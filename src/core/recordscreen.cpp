@@ -1,0 +1,465 @@
+#include "recordscreen.h"
+
+#include "centerform.h"
+#include "dberror.h"
+#include "entermovesfocus.h"
+#include "errors.h"
+#include "globals.h"
+#include "services.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+RecordMemo::RecordMemo(int maxLength, QWidget *parent)
+    : QPlainTextEdit(parent), m_maxLength(maxLength)
+{
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, &RecordMemo::enforceMaxLength);
+}
+
+void RecordMemo::enforceMaxLength()
+{
+    const QString text = toPlainText();
+    if (text.size() <= m_maxLength)
+        return;
+    // Cut what was typed or pasted beyond the limit, keeping the cursor where it was.
+    QTextCursor cursor = textCursor();
+    const int position = qMin(cursor.position(), m_maxLength);
+    setPlainText(text.left(m_maxLength));
+    cursor = textCursor();
+    cursor.setPosition(position);
+    setTextCursor(cursor);
+}
+
+namespace {
+
+const QString kNew = QStringLiteral("&New");
+const QString kSave = QStringLiteral("&Save");
+const QString kEdit = QStringLiteral("&Edit");
+const QString kExit = QStringLiteral("E&xit");
+const QString kBack = QStringLiteral("&Back");
+const QString kDeleteQuestion = QStringLiteral("Do You Really Want to Delete This Record?");
+
+QPushButton *makeButton(const QString &caption, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QMdiSubWindow *subWindowOf(const QWidget *screen)
+{
+    return qobject_cast<QMdiSubWindow *>(screen->parentWidget());
+}
+
+} // namespace
+
+RecordScreen::RecordScreen(QWidget *parent) : QWidget(parent)
+{
+    auto *outer = new QVBoxLayout(this);
+    m_body = new QVBoxLayout;
+    outer->addLayout(m_body, 1);
+
+    m_buttonFrame = new QFrame(this);
+    m_buttonFrame->setObjectName(QStringLiteral("FrameButtons"));
+    m_buttonFrame->setFrameShape(QFrame::StyledPanel);
+    auto *buttons = new QHBoxLayout(m_buttonFrame);
+    m_addButton = makeButton(kNew, QStringLiteral("Addbtn"), m_buttonFrame);
+    m_editButton = makeButton(kEdit, QStringLiteral("Editbtn"), m_buttonFrame);
+    m_deleteButton = makeButton(QStringLiteral("&Delete"), QStringLiteral("DeleteBtn"), m_buttonFrame);
+    m_topButton = makeButton(QStringLiteral("<<"), QStringLiteral("Topbtn"), m_buttonFrame);
+    m_previousButton = makeButton(QStringLiteral("<"), QStringLiteral("Prebtn"), m_buttonFrame);
+    m_nextButton = makeButton(QStringLiteral(">"), QStringLiteral("NextBtn"), m_buttonFrame);
+    m_bottomButton = makeButton(QStringLiteral(">>"), QStringLiteral("Bottombtn"), m_buttonFrame);
+    m_exitButton = makeButton(kExit, QStringLiteral("Exitbtn"), m_buttonFrame);
+    m_topButton->setAccessibleName(QStringLiteral("First record"));
+    m_previousButton->setAccessibleName(QStringLiteral("Previous record"));
+    m_nextButton->setAccessibleName(QStringLiteral("Next record"));
+    m_bottomButton->setAccessibleName(QStringLiteral("Last record"));
+    for (QPushButton *button : {m_addButton, m_editButton, m_deleteButton, m_topButton,
+                                m_previousButton, m_nextButton, m_bottomButton, m_exitButton})
+        buttons->addWidget(button);
+    outer->addWidget(m_buttonFrame);
+
+    connect(m_addButton, &QPushButton::clicked, this, &RecordScreen::addClicked);
+    connect(m_editButton, &QPushButton::clicked, this, &RecordScreen::editClicked);
+    connect(m_deleteButton, &QPushButton::clicked, this, &RecordScreen::deleteClicked);
+    connect(m_topButton, &QPushButton::clicked, this, [this] { navigate(Move::First); });
+    connect(m_previousButton, &QPushButton::clicked, this, [this] { navigate(Move::Previous); });
+    connect(m_nextButton, &QPushButton::clicked, this, [this] { navigate(Move::Next); });
+    connect(m_bottomButton, &QPushButton::clicked, this, [this] { navigate(Move::Last); });
+    connect(m_exitButton, &QPushButton::clicked, this, &RecordScreen::exitClicked);
+
+    EnterMovesFocus::enableFor(this);
+}
+
+void RecordScreen::configure(const RecordScreenConfig &config)
+{
+    m_config = config;
+    setWindowTitle(config.title);
+    setProperty("vexoNoCloseButton", !config.hasCloseControl);
+    if (config.keyField)
+        config.keyField->installEventFilter(this);
+
+    QList<QWidget *> order = config.fields;
+    order << config.otherTabStops;
+    order << QList<QWidget *>{m_addButton, m_editButton, m_deleteButton, m_topButton,
+                              m_previousButton, m_nextButton, m_bottomButton, m_exitButton};
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+
+    lockFields();
+    setState(State::Browse);
+}
+
+bool RecordScreen::openOnRecord(const QString &id, const QString &keyText)
+{
+    if (m_state != State::Browse)
+        return false;
+    m_currentId = id;
+    if (m_config.keyField)
+        m_config.keyField->setText(keyText);
+    if (!m_firstShowingDone)
+        return true;
+    trapErrors([&] {
+        Recordset rs = query(withId(m_config.sql.rowById));
+        clearFields();
+        if (m_config.keyField)
+            m_config.keyField->setText(keyText);
+        if (!rs.isEmpty())
+            display(rs);
+        rs.close();
+        lockFields();
+    });
+    return true;
+}
+
+// ---- helpers for members
+
+Recordset RecordScreen::query(const QString &sql, bool readOnly) const
+{
+    Recordset rs;
+    OpenRecordset(rs, sql, readOnly);
+    if (!rs.isOpen())
+        throw DbError(DbError::ClosedRecordset,
+                      QStringLiteral("Operation is not allowed when the object is closed."));
+    return rs;
+}
+
+int RecordScreen::count(const QString &sql) const
+{
+    Recordset rs = query(sql);
+    const int cnt = rs.isEmpty() ? 0 : rs.value(QStringLiteral("cnt")).toInt();
+    rs.close();
+    return cnt;
+}
+
+void RecordScreen::display(const Recordset &rs)
+{
+    m_currentId = rs.text(QStringLiteral("id"));
+    showRecord(rs);
+    m_rowOnDisplay = true;
+}
+
+qint64 RecordScreen::currentIdNumber() const
+{
+    // Leading digits only, as ids held as text are read; anything else counts as 0.
+    const QString text = m_currentId.trimmed();
+    int end = 0;
+    if (end < text.size() && text.at(end) == u'-')
+        ++end;
+    while (end < text.size() && text.at(end).isDigit() && end < 18)
+        ++end;
+    bool ok = false;
+    const qint64 number = text.left(end).toLongLong(&ok);
+    return ok ? number : 0;
+}
+
+QString RecordScreen::withId(const QString &pattern) const
+{
+    return QString(pattern).replace(QStringLiteral("%1"), idText());
+}
+
+// ---- field handling
+
+void RecordScreen::lockFields()
+{
+    for (QWidget *field : std::as_const(m_config.fields))
+        field->setEnabled(false);
+}
+
+void RecordScreen::unlockFields()
+{
+    for (QWidget *field : std::as_const(m_config.fields))
+        field->setEnabled(true);
+}
+
+void RecordScreen::clearFields()
+{
+    for (QWidget *field : std::as_const(m_config.fields)) {
+        if (auto *line = qobject_cast<QLineEdit *>(field))
+            line->clear();
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(field))
+            memo->clear();
+        else if (auto *check = qobject_cast<QCheckBox *>(field))
+            check->setChecked(false);
+    }
+    m_rowOnDisplay = false;
+}
+
+// ---- states
+
+void RecordScreen::setState(State state)
+{
+    m_state = state;
+    const bool browse = state == State::Browse;
+    m_addButton->setText(state == State::New ? kSave : kNew);
+    m_editButton->setText(state == State::Edit ? kSave : kEdit);
+    m_exitButton->setText(browse ? kExit : kBack);
+    m_addButton->setEnabled(state != State::Edit);
+    m_editButton->setEnabled(state != State::New);
+    for (QPushButton *button : {m_deleteButton, m_topButton, m_previousButton, m_nextButton,
+                                m_bottomButton})
+        button->setEnabled(browse);
+    m_exitButton->setEnabled(true);
+}
+
+void RecordScreen::addClicked()
+{
+    newPressed();
+    if (m_state == State::Browse) {
+        setState(State::New);
+        unlockFields();
+        clearFields();
+        if (m_config.focusKeyOnNew && m_config.keyField)
+            m_config.keyField->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (m_state != State::New)
+        return;
+    trapErrors([&] {
+        if (!cansave())
+            return;
+        Recordset rs = query(m_config.sql.emptyForAppend, false);
+        rs.addNew();
+        writeRecord(rs, SaveMode::New);
+        rs.update();
+        rs.close();
+        // The engine gave the new row the highest id.
+        navigate(Move::Last);
+        setState(State::Browse);
+        lockFields();
+    });
+}
+
+void RecordScreen::editClicked()
+{
+    if (m_state == State::Browse) {
+        trapErrors([&] {
+            // With no row on display a save would rewrite a row the user cannot see.
+            if (!m_rowOnDisplay || refuseEdit())
+                return;
+            setState(State::Edit);
+            unlockFields();
+        });
+        return;
+    }
+    if (m_state != State::Edit)
+        return;
+    trapErrors([&] {
+        if (refuseEdit() || !cansave())
+            return;
+        beforeEditSave();
+        DbConnection().beginTrans();
+        Recordset rs = query(withId(m_config.sql.rowForEdit), false);
+        writeRecord(rs, SaveMode::Edit);
+        rs.update();
+        rs.close();
+        afterEditWrite();
+        DbConnection().commitTrans();
+        lockFields();
+        setState(State::Browse);
+    });
+}
+
+void RecordScreen::deleteClicked()
+{
+    if (m_state != State::Browse)
+        return;
+    trapErrors([&] {
+        // A cleared screen still holds the last id; deleting then would remove a row
+        // the user cannot see.
+        if (!m_rowOnDisplay || m_currentId.trimmed().isEmpty())
+            return;
+        if (refuseDelete())
+            return;
+        if (!m_config.keyField || m_config.keyField->text().trimmed().isEmpty())
+            return;
+        if (!dependenciesAllowDelete())
+            return;
+        if (showMessage(kDeleteQuestion, MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+            return;
+        DbConnection().execute(withId(m_config.sql.remove));
+        clearFields();
+    });
+}
+
+void RecordScreen::exitClicked()
+{
+    if (m_state == State::Browse)
+        closeScreen();
+    else
+        back();
+}
+
+void RecordScreen::back()
+{
+    trapErrors([&] {
+        Recordset rs = query(withId(m_config.sql.back));
+        setState(State::Browse);
+        if (!rs.isEmpty())
+            display(rs);
+        rs.close();
+        if (m_config.lockAfterBack)
+            lockFields();
+    });
+}
+
+void RecordScreen::closeScreen()
+{
+    if (QMdiSubWindow *sub = subWindowOf(this))
+        sub->close();
+    else
+        close();
+}
+
+// ---- navigation and look-up
+
+void RecordScreen::navigate(Move move)
+{
+    const QString remembered = m_config.keyField ? m_config.keyField->text().trimmed() : QString();
+    QString sql;
+    switch (move) {
+    case Move::First:
+        sql = m_config.sql.firstInOrder;
+        break;
+    case Move::Previous:
+        sql = withId(m_config.sql.before);
+        break;
+    case Move::Next:
+        sql = withId(m_config.sql.after);
+        break;
+    case Move::Last:
+        sql = withId(m_config.sql.lastInOrder);
+        break;
+    }
+    bool shown = false;
+    trapErrors([&] {
+        Recordset rs = query(sql);
+        if (!rs.isEmpty()) {
+            rs.moveFirst();
+            display(rs);
+            shown = true;
+        }
+        rs.close();
+        lockFields();
+    });
+    if (!shown)
+        trapErrors([&] {
+            atTableEnd(remembered);
+            lockFields();
+        });
+}
+
+void RecordScreen::atTableEnd(const QString &rememberedKey)
+{
+    clearFields();
+    if (m_config.keyField)
+        m_config.keyField->setText(rememberedKey);
+    trapErrors([this] { lookupByName(); });
+}
+
+void RecordScreen::lookupByName()
+{
+    QLineEdit *key = m_config.keyField;
+    if (!key || m_config.sql.rowByKey.isEmpty() || key->text().isEmpty() ||
+        m_state != State::Browse)
+        return;
+    const QString keyText = key->text().trimmed().remove(u'\'');
+    Recordset rs = query(QString(m_config.sql.rowByKey).replace(QStringLiteral("%1"), keyText));
+    if (rs.isEmpty()) {
+        clearFields();
+    } else {
+        display(rs);
+        lockFields();
+    }
+    rs.close();
+}
+
+// ---- showing and activation
+
+void RecordScreen::firstShowing()
+{
+    Recordset rs = query(m_currentId.isEmpty() ? m_config.sql.firstRow
+                                               : withId(m_config.sql.rowById));
+    if (!rs.isEmpty())
+        display(rs);
+    rs.close();
+}
+
+void RecordScreen::runFirstShowing()
+{
+    m_firstShowingDone = true;
+    trapErrors([this] { firstShowing(); });
+}
+
+void RecordScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (QMdiSubWindow *sub = subWindowOf(this); sub && !m_watchingSubWindow) {
+        m_watchingSubWindow = true;
+        connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (m_firstShowingDone)
+                    trapErrors([this] { windowActivated(); });
+            });
+        });
+    }
+    if (!m_firstShowingDone) {
+        CenterForm(this);
+        runFirstShowing();
+    }
+}
+
+bool RecordScreen::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && m_firstShowingDone) {
+        // Inside the main window only the active child counts as becoming active.
+        QMdiSubWindow *sub = subWindowOf(this);
+        if (!sub || (sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub))
+            trapErrors([this] { windowActivated(); });
+    }
+    return QWidget::event(event);
+}
+
+bool RecordScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_config.keyField && event->type() == QEvent::FocusOut && isVisible()) {
+        // Leaving the field for another control runs the look-up; the window losing
+        // its activation or a pop-up does not.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            trapErrors([this] { lookupByName(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}

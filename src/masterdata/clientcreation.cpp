@@ -1,0 +1,251 @@
+#include "clientcreation.h"
+
+#include "core/dates.h"
+#include "core/grid.h"
+#include "core/money.h"
+#include "core/services.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+namespace Sql {
+const QString firstRow = QStringLiteral("select top 1 * from Clients order by id");
+const QString rowById = QStringLiteral("select * from Clients where id = %1");
+const QString firstInOrder = QStringLiteral("Select * from Clients where id= (select min(id) from Clients)");
+const QString before = QStringLiteral("Select * from Clients where id= (select max(id) from Clients where id< %1)");
+const QString after = QStringLiteral("Select * from Clients where id = (select min(id) from Clients where id > %1)");
+const QString lastInOrder = QStringLiteral("Select * from Clients where id = (select max(id) from Clients)");
+const QString rowByKey = QStringLiteral("Select * from Clients where CompanyName = '%1'");
+const QString back = QStringLiteral("Select * from Clients where id= %1");
+const QString emptyForAppend = QStringLiteral("Select * from Clients where id=-1 ");
+const QString rowForEdit = QStringLiteral("Select * from Clients where id=%1 ");
+const QString remove = QStringLiteral("delete  from Clients where id= %1");
+const QString sameName = QStringLiteral("select count(*) as cnt from  Clients where CompanyName='%1' ");
+const QString operationsOfClient = QStringLiteral("select count(*) as cnt from  InvoiceReceipt where ClientID=%1 ");
+
+// Bills per operation of the client: collected, un-collected, and un-collected that
+// have fallen due (due today or earlier, the meaning "due" has on the dashboard too).
+QString billsStatus(const QString &clientId, const QDate &today)
+{
+    const QString ofClient =
+        QStringLiteral(" and irid in (select id from  InvoiceReceipt where  clientid=") + clientId;
+    const QString collected =
+        QStringLiteral(" SELECT  '# of Collected Bills' as Title, sum(amount) as totamount,count(*) as totcount,irid FROM billingd  where status=2 ") +
+        ofClient + QStringLiteral(")  ") + QStringLiteral(" group by irid ");
+    const QString uncollected =
+        QStringLiteral(" SELECT '# of un-collected Bills' as Title,  sum(amount) as totamount,count(*) as totcount,irid FROM billingd  where status=1 ") +
+        ofClient + QStringLiteral(") ") + QStringLiteral(" group by irid ");
+    const QString due =
+        QStringLiteral(" SELECT '# of un-collected and Due Bills' as Title,sum(amount) as totamount,count(*) as totcount,irid FROM billingd  where status=1 ") +
+        QStringLiteral(" and duedate<= ") + Dates::jetLiteralDmy(today) + QStringLiteral(" ") +
+        ofClient + QStringLiteral(") ") + QStringLiteral(" group by irid ");
+    return collected + QStringLiteral(" Union ") + uncollected + QStringLiteral(" Union ") + due +
+           QStringLiteral(" order by irid ");
+}
+
+// The latest maintenance line of each operation of the client, with its type.
+QString maintenanceStatus(const QString &clientId)
+{
+    return QStringLiteral(" select MaintenanceD.irid,MaintenanceD.line,MaintenanceD.type,MaintenanceD.FromDate,MaintenanceD.ToDate,MaintenanceType.code ") +
+           QStringLiteral(" from MaintenanceD,MaintenanceType where MaintenanceD.type in (select id from MaintenanceType) ") +
+           QStringLiteral(" and MaintenanceD.line=(select max(a.line) from MaintenanceD as a where a.irid=MaintenanceD.irid) ") +
+           QStringLiteral(" and MaintenanceD.irid in (select id from  InvoiceReceipt where  clientid=") + clientId + QStringLiteral(") ") +
+           QStringLiteral(" and MaintenanceD.type=MaintenanceType.id ") +
+           QStringLiteral(" order by MaintenanceD.irid ");
+}
+
+QString operationItem(const QString &operationId)
+{
+    return QStringLiteral(" select InvoiceReceipt.itemid,InvoiceReceipt.ReceiptRef,InvoiceReceipt.InvoiveRef, ") +
+           QStringLiteral(" Item.ItemName From InvoiceReceipt, Item ") +
+           QStringLiteral(" Where InvoiceReceipt.id = ") + operationId +
+           QStringLiteral(" and InvoiceReceipt.itemid=Item.id ");
+}
+} // namespace Sql
+
+QString wholeNumber(const QVariant &value)
+{
+    return QString::number(value.toLongLong());
+}
+
+} // namespace
+
+ClientCreation::ClientCreation(QWidget *parent) : RecordScreen(parent)
+{
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(frame);
+
+    auto line = [frame](const QString &name, int maxLength) {
+        auto *edit = new QLineEdit(frame);
+        edit->setObjectName(name);
+        edit->setMaxLength(maxLength);
+        return edit;
+    };
+    m_companyName = line(QStringLiteral("TxtCompanyName"), 200);
+    m_contactName = line(QStringLiteral("TXTContactName"), 150);
+    m_reference = line(QStringLiteral("TXTReference"), 150);
+    m_phone = line(QStringLiteral("TXTPhone"), 150);
+    m_mobile = line(QStringLiteral("TXTMobile"), 150);
+    m_address = new RecordMemo(5000, frame);
+    m_address->setObjectName(QStringLiteral("TXTAddress"));
+    m_address->setFixedHeight(m_address->fontMetrics().lineSpacing() * 4 + 12);
+
+    auto caption = [frame](const QString &text, QWidget *field) {
+        auto *label = new QLabel(text, frame);
+        label->setBuddy(field);
+        return label;
+    };
+    QLabel *nameLabel = caption(QStringLiteral("Client Name *"), m_companyName);
+    nameLabel->setToolTip(QStringLiteral("Required field"));
+    grid->addWidget(nameLabel, 0, 0);
+    grid->addWidget(m_companyName, 0, 1, 1, 3);
+    grid->addWidget(caption(QStringLiteral("Contact Name"), m_contactName), 1, 0);
+    grid->addWidget(m_contactName, 1, 1);
+    grid->addWidget(caption(QStringLiteral("Reference"), m_reference), 1, 2);
+    grid->addWidget(m_reference, 1, 3);
+    grid->addWidget(caption(QStringLiteral("Phone"), m_phone), 2, 0);
+    grid->addWidget(m_phone, 2, 1);
+    grid->addWidget(caption(QStringLiteral("Mobile"), m_mobile), 2, 2);
+    grid->addWidget(m_mobile, 2, 3);
+    grid->addWidget(caption(QStringLiteral("Address"), m_address), 3, 0, Qt::AlignTop);
+    grid->addWidget(m_address, 3, 1, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    body()->addWidget(frame);
+
+    m_bills = new Grid(this);
+    m_bills->setObjectName(QStringLiteral("vsFlexGrid1"));
+    m_bills->setColumns({{QStringLiteral("Status"), 3000},
+                         {QStringLiteral("Total Number"), 1500},
+                         {QStringLiteral("Total Amount"), 2000}});
+    m_maintenance = new Grid(this);
+    m_maintenance->setObjectName(QStringLiteral("vsFlexGrid2"));
+    m_maintenance->setColumns({{QStringLiteral("Item Category"), 2500},
+                               {QStringLiteral("Operation Ref. (Inv. Rec.)"), 2000},
+                               {QStringLiteral("Maint. Type"), 2000},
+                               {QStringLiteral("From Date"), 1200},
+                               {QStringLiteral("To Date"), 1200}});
+    for (Grid *status : {m_bills, m_maintenance}) {
+        status->setReadOnly(true);
+        status->setMinimumHeight(110);
+    }
+    auto *billsLabel = new QLabel(QStringLiteral("Bills Status"), this);
+    billsLabel->setObjectName(QStringLiteral("lblBillsStatus"));
+    billsLabel->setBuddy(m_bills);
+    m_bills->setAccessibleName(QStringLiteral("Bills Status"));
+    auto *maintenanceLabel = new QLabel(QStringLiteral("Maintenance Status"), this);
+    maintenanceLabel->setObjectName(QStringLiteral("lblMaintenanceStatus"));
+    maintenanceLabel->setBuddy(m_maintenance);
+    m_maintenance->setAccessibleName(QStringLiteral("Maintenance Status"));
+    body()->addWidget(billsLabel);
+    body()->addWidget(m_bills, 1);
+    body()->addWidget(maintenanceLabel);
+    body()->addWidget(m_maintenance, 1);
+
+    RecordScreenConfig config;
+    config.title = QStringLiteral("Client Creation");
+    config.keyField = m_companyName;
+    config.fields = {m_companyName, m_contactName, m_reference, m_phone, m_mobile, m_address};
+    config.otherTabStops = {m_bills, m_maintenance};
+    config.sql = {Sql::firstRow, Sql::rowById, Sql::firstInOrder, Sql::before, Sql::after,
+                  Sql::lastInOrder, Sql::rowByKey, Sql::back, Sql::emptyForAppend,
+                  Sql::rowForEdit, Sql::remove};
+    configure(config);
+    resize(Grid::twipsToPixels(9500, this), 620);
+}
+
+void ClientCreation::showRecord(const Recordset &rs)
+{
+    m_companyName->setText(rs.text(QStringLiteral("CompanyName")).trimmed());
+    m_contactName->setText(rs.text(QStringLiteral("ContactName")).trimmed());
+    m_reference->setText(rs.text(QStringLiteral("Reference")).trimmed());
+    m_phone->setText(rs.text(QStringLiteral("Phone")).trimmed());
+    m_mobile->setText(rs.text(QStringLiteral("Mobile")).trimmed());
+    m_address->setPlainText(rs.text(QStringLiteral("Address")).trimmed());
+    fillBillsStatus(idText());
+    fillMaintenanceStatus(idText());
+}
+
+void ClientCreation::fillBillsStatus(const QString &clientId)
+{
+    m_bills->clearRows();
+    Recordset rs = query(Sql::billsStatus(clientId, today()));
+    for (rs.moveFirst(); !rs.atEof(); rs.moveNext())
+        m_bills->addRow({rs.text(QStringLiteral("Title")).trimmed(),
+                         plainNumber(rs.value(QStringLiteral("totcount"))),
+                         plainNumber(rs.value(QStringLiteral("totamount")))});
+    rs.close();
+}
+
+void ClientCreation::fillMaintenanceStatus(const QString &clientId)
+{
+    m_maintenance->clearRows();
+    Recordset rs = query(Sql::maintenanceStatus(clientId));
+    for (rs.moveFirst(); !rs.atEof(); rs.moveNext()) {
+        QString itemName;
+        QString reference;
+        Recordset item = query(Sql::operationItem(wholeNumber(rs.value(QStringLiteral("irid")))));
+        if (!item.isEmpty()) {
+            itemName = item.text(QStringLiteral("ItemName"));
+            reference = item.text(QStringLiteral("InvoiveRef")) + QStringLiteral(" - ") +
+                        item.text(QStringLiteral("ReceiptRef"));
+        }
+        item.close();
+        m_maintenance->addRow({itemName.trimmed(), reference.trimmed(),
+                               rs.text(QStringLiteral("code")).trimmed(),
+                               Dates::toDisplay(rs.value(QStringLiteral("FromDate"))),
+                               Dates::toDisplay(rs.value(QStringLiteral("ToDate")))});
+    }
+    rs.close();
+}
+
+bool ClientCreation::cansave()
+{
+    if (m_companyName->text().isEmpty()) {
+        showMessage(QStringLiteral("Invalid Client Name"), MsgIcon::Critical);
+        m_companyName->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    const QString name = m_companyName->text().trimmed();
+    if (state() == State::New && !name.isEmpty() &&
+        count(QString(Sql::sameName).replace(QStringLiteral("%1"), QString(name).remove(u'\''))) > 0) {
+        showMessage(QStringLiteral("Company Name Already Exists"), MsgIcon::Critical);
+        m_companyName->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+void ClientCreation::writeRecord(Recordset &rs, SaveMode mode)
+{
+    rs.setValue(QStringLiteral("CompanyName"), m_companyName->text().trimmed());
+    rs.setValue(QStringLiteral("ContactName"), m_contactName->text().trimmed());
+    rs.setValue(QStringLiteral("Reference"), m_reference->text().trimmed());
+    rs.setValue(QStringLiteral("Phone"), m_phone->text().trimmed());
+    rs.setValue(QStringLiteral("Mobile"), m_mobile->text().trimmed());
+    rs.setValue(QStringLiteral("Address"), m_address->toPlainText().trimmed());
+    if (mode == SaveMode::New)
+        rs.setValue(QStringLiteral("CreationDate"), today().toString(QLatin1String(Dates::kDisplayFormat)));
+}
+
+bool ClientCreation::dependenciesAllowDelete()
+{
+    if (count(withId(Sql::operationsOfClient)) > 0) {
+        showMessage(QStringLiteral("Item Cannot be deleted, because there are records related to it!!"),
+                    MsgIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
+void ClientCreation::newPressed()
+{
+    m_bills->clearRows();
+    m_maintenance->clearRows();
+}

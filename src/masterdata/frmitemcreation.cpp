@@ -1,0 +1,170 @@
+#include "frmitemcreation.h"
+
+#include "core/dates.h"
+#include "core/globals.h"
+#include "core/money.h"
+#include "core/services.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cmath>
+
+namespace {
+
+namespace Sql {
+const QString firstRow = QStringLiteral("select top 1 * from item order by id");
+const QString rowById = QStringLiteral("select * from item where id = %1");
+const QString firstInOrder = QStringLiteral("Select * from item where id= (select min(id) from item)");
+const QString before = QStringLiteral("Select * from item where id= (select max(id) from item where id< %1)");
+const QString after = QStringLiteral("Select * from item where id = (select min(id) from item where id > %1)");
+const QString lastInOrder = QStringLiteral("Select * from item where id = (select max(id) from item)");
+const QString rowByKey = QStringLiteral("Select * from item where ItemName = '%1'");
+const QString back = QStringLiteral("Select * from item where id= %1");
+const QString emptyForAppend = QStringLiteral("Select * from item where id=-1 ");
+const QString rowForEdit = QStringLiteral("Select * from item where id=%1 ");
+const QString remove = QStringLiteral("delete  from item where id= %1");
+const QString sameName = QStringLiteral("select count(*) as cnt from  item where ItemName='%1' ");
+const QString operationsOfItem = QStringLiteral("select count(*) as cnt from  InvoiceReceipt where ItemID=%1 ");
+const QString sparePartsOfItem = QStringLiteral("select count(*) as cnt from  MaintSPareParts where ItemID=%1 ");
+} // namespace Sql
+
+// Beyond this an amount no longer fits the price column to the cent.
+constexpr double kLargestPrice = 1e13;
+
+bool isPrice(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) && std::fabs(value) < kLargestPrice;
+}
+
+QLabel *captionFor(const QString &caption, QWidget *field, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setBuddy(field);
+    return label;
+}
+
+} // namespace
+
+FrmItemCreation::FrmItemCreation(QWidget *parent) : RecordScreen(parent)
+{
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(frame);
+
+    m_name = new QLineEdit(frame);
+    m_name->setObjectName(QStringLiteral("TXTItemName"));
+    m_name->setMaxLength(200);
+    m_price = new QLineEdit(frame);
+    m_price->setObjectName(QStringLiteral("TxtPrice"));
+    m_price->setMaxLength(20);
+    m_description = new RecordMemo(5000, frame);
+    m_description->setObjectName(QStringLiteral("TxtDescription"));
+    m_spareParts = new QCheckBox(QStringLiteral("Spare Parts"), frame);
+    m_spareParts->setObjectName(QStringLiteral("chkSpareParts"));
+
+    QLabel *nameLabel = captionFor(QStringLiteral("Name *"), m_name, frame);
+    nameLabel->setObjectName(QStringLiteral("lblItemName"));
+    nameLabel->setToolTip(QStringLiteral("Required field"));
+    m_priceLabel = captionFor(QStringLiteral("Price"), m_price, frame);
+    m_priceLabel->setObjectName(QStringLiteral("lblPrice"));
+    m_priceLabel->setToolTip(Globals().AppCurrency);
+    QLabel *descriptionLabel = captionFor(QStringLiteral("Description"), m_description, frame);
+    descriptionLabel->setObjectName(QStringLiteral("lblDescription"));
+
+    grid->addWidget(nameLabel, 0, 0);
+    grid->addWidget(m_name, 0, 1);
+    grid->addWidget(m_priceLabel, 1, 0);
+    grid->addWidget(m_price, 1, 1);
+    grid->addWidget(descriptionLabel, 2, 0, Qt::AlignTop);
+    grid->addWidget(m_description, 2, 1);
+    grid->addWidget(m_spareParts, 3, 1);
+    grid->setColumnStretch(1, 1);
+    body()->addWidget(frame);
+
+    RecordScreenConfig config;
+    config.title = QStringLiteral("Item Category Creation");
+    config.keyField = m_name;
+    config.fields = {m_name, m_price, m_description, m_spareParts};
+    config.sql = {Sql::firstRow, Sql::rowById, Sql::firstInOrder, Sql::before, Sql::after,
+                  Sql::lastInOrder, Sql::rowByKey, Sql::back, Sql::emptyForAppend,
+                  Sql::rowForEdit, Sql::remove};
+    configure(config);
+    resize(560, 340);
+}
+
+void FrmItemCreation::showRecord(const Recordset &rs)
+{
+    m_name->setText(rs.text(QStringLiteral("ItemName")).trimmed());
+    const QVariant price = rs.value(QStringLiteral("Price"));
+    m_price->setText(price.isNull() ? QStringLiteral("0") : fixedAmount(price));
+    m_description->setPlainText(rs.text(QStringLiteral("Description")).trimmed());
+    m_spareParts->setChecked(rs.value(QStringLiteral("SpareParts")).toBool());
+}
+
+bool FrmItemCreation::cansave()
+{
+    if (m_name->text().isEmpty()) {
+        showMessage(QStringLiteral("Invalid Item Category Name"), MsgIcon::Critical);
+        m_name->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (!m_price->text().isEmpty() && !isPrice(m_price->text())) {
+        showMessage(QStringLiteral("Invalid Price"), MsgIcon::Critical);
+        m_price->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    const QString name = m_name->text().trimmed();
+    if (state() == State::New && !name.isEmpty() &&
+        count(QString(Sql::sameName).replace(QStringLiteral("%1"), QString(name).remove(u'\''))) > 0) {
+        showMessage(QStringLiteral("Item Name Already Exisits"), MsgIcon::Critical);
+        m_name->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+void FrmItemCreation::writeRecord(Recordset &rs, SaveMode mode)
+{
+    rs.setValue(QStringLiteral("ItemName"), m_name->text().trimmed());
+    rs.setValue(QStringLiteral("Description"), m_description->toPlainText().trimmed());
+    const QString price = m_price->text().trimmed();
+    rs.setValue(QStringLiteral("Price"), price.isEmpty() ? QStringLiteral("0.00")
+                                                         : Money::fromText(price).toFixed());
+    if (mode == SaveMode::New) {
+        rs.setValue(QStringLiteral("CreationDate"), today().toString(QLatin1String(Dates::kDisplayFormat)));
+        rs.setValue(QStringLiteral("SpareParts"), m_spareParts->isChecked());
+    } else if (!m_inUse) {
+        rs.setValue(QStringLiteral("SpareParts"), m_spareParts->isChecked());
+    }
+}
+
+bool FrmItemCreation::inUse()
+{
+    return count(withId(Sql::operationsOfItem)) > 0 || count(withId(Sql::sparePartsOfItem)) > 0;
+}
+
+void FrmItemCreation::beforeEditSave()
+{
+    // A category that operations or spare-part lines refer to keeps its kind.
+    m_inUse = inUse();
+}
+
+bool FrmItemCreation::dependenciesAllowDelete()
+{
+    bool related = false;
+    for (const QString &check : {Sql::operationsOfItem, Sql::sparePartsOfItem}) {
+        if (count(withId(check)) > 0) {
+            showMessage(QStringLiteral("Item Cannot be deleted, because there are records related to it!!"),
+                        MsgIcon::Critical);
+            related = true;
+        }
+    }
+    return !related;
+}

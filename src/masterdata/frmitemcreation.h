@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/recordscreen.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+// Item categories and spare-part categories, one row of `item` at a time.
+class FrmItemCreation : public RecordScreen {
+    Q_OBJECT
+public:
+    explicit FrmItemCreation(QWidget *parent = nullptr);
+
+    bool cansave() override;
+
+protected:
+    void showRecord(const Recordset &rs) override;
+    void writeRecord(Recordset &rs, SaveMode mode) override;
+    bool dependenciesAllowDelete() override;
+    void beforeEditSave() override;
+
+private:
+    bool inUse();
+
+    QLineEdit *m_name;
+    QLineEdit *m_price;
+    RecordMemo *m_description;
+    QCheckBox *m_spareParts;
+    QLabel *m_priceLabel;
+    bool m_inUse = false;
+};

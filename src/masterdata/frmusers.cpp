@@ -1,0 +1,160 @@
+#include "frmusers.h"
+
+#include "core/passwords.h"
+#include "core/services.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+namespace Sql {
+const QString firstRow = QStringLiteral("select top 1 * from users order by id");
+const QString rowById = QStringLiteral("select * from users where id = %1");
+const QString firstInOrder = QStringLiteral("Select * from users where id= (select min(id) from users)");
+const QString before = QStringLiteral("Select * from users where id= (select max(id) from users where id< %1)");
+const QString after = QStringLiteral("Select * from users where id = (select min(id) from users where id > %1)");
+const QString lastInOrder = QStringLiteral("Select * from users where id = (select max(id) from users)");
+const QString back = QStringLiteral("Select * from users where id= %1");
+const QString emptyForAppend = QStringLiteral("Select * from users where id=-1 ");
+const QString rowForEdit = QStringLiteral("Select * from users where id=%1 ");
+const QString reread = QStringLiteral("select * from users where id = %1");
+const QString remove = QStringLiteral("delete  from users where id= %1");
+const QString sameName = QStringLiteral("select count(*) as cnt from  users where UserName='%1' ");
+} // namespace Sql
+
+constexpr qint64 kFirstAdministrator = 1;
+
+QString cleaned(const QLineEdit *box)
+{
+    return box->text().trimmed().remove(u'\'');
+}
+
+} // namespace
+
+frmusers::frmusers(QWidget *parent) : RecordScreen(parent)
+{
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(frame);
+
+    auto line = [frame](const QString &name, int maxLength) {
+        auto *edit = new QLineEdit(frame);
+        edit->setObjectName(name);
+        edit->setMaxLength(maxLength);
+        return edit;
+    };
+    m_userName = line(QStringLiteral("Txtusername"), 200);
+    m_password = line(QStringLiteral("TxtPassword"), 20);
+    // Stored passwords are hashes: the box only ever holds what is being typed.
+    m_password->setEchoMode(QLineEdit::Password);
+    m_firstName = line(QStringLiteral("TxtFirstname"), 200);
+    m_lastName = line(QStringLiteral("TxtLastName"), 200);
+    m_isAdmin = new QCheckBox(QStringLiteral("Is-Admin"), frame);
+    m_isAdmin->setObjectName(QStringLiteral("chkisadmin"));
+
+    int row = 0;
+    for (const auto &[caption, field] :
+         {std::pair{QStringLiteral("User Name *"), m_userName},
+          std::pair{QStringLiteral("Password *"), m_password},
+          std::pair{QStringLiteral("First Name *"), m_firstName},
+          std::pair{QStringLiteral("Last Name *"), m_lastName}}) {
+        auto *label = new QLabel(caption, frame);
+        label->setBuddy(field);
+        label->setToolTip(QStringLiteral("Required field"));
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+        ++row;
+    }
+    grid->addWidget(m_isAdmin, row, 1);
+    grid->setColumnStretch(1, 1);
+    body()->addWidget(frame);
+    body()->addStretch(1);
+
+    RecordScreenConfig config;
+    config.title = QStringLiteral("Users");
+    config.keyField = m_userName;
+    config.fields = {m_userName, m_password, m_firstName, m_lastName, m_isAdmin};
+    config.focusKeyOnNew = false;
+    config.sql = {Sql::firstRow, Sql::rowById, Sql::firstInOrder, Sql::before, Sql::after,
+                  Sql::lastInOrder, {}, Sql::back, Sql::emptyForAppend, Sql::rowForEdit,
+                  Sql::remove};
+    configure(config);
+    resize(520, 260);
+}
+
+void frmusers::showRecord(const Recordset &rs)
+{
+    m_firstName->setText(rs.text(QStringLiteral("FirstName")).trimmed());
+    m_lastName->setText(rs.text(QStringLiteral("LastName")).trimmed());
+    m_userName->setText(rs.text(QStringLiteral("UserName")).trimmed());
+    m_password->clear();
+    m_isAdmin->setChecked(rs.value(QStringLiteral("IsAdmin")).toBool());
+}
+
+void frmusers::unlockFields()
+{
+    for (QLineEdit *box : {m_userName, m_password, m_firstName, m_lastName})
+        box->setEnabled(true);
+    // Also in the new state, where the current id is still that of the row shown before.
+    m_isAdmin->setEnabled(currentIdNumber() != kFirstAdministrator);
+}
+
+bool frmusers::cansave()
+{
+    auto refuse = [](const QString &message, QLineEdit *box) {
+        showMessage(message, MsgIcon::Critical);
+        box->setFocus(Qt::OtherFocusReason);
+        return false;
+    };
+    if (m_userName->text().isEmpty())
+        return refuse(QStringLiteral("Invalid User Name"), m_userName);
+    // An edited account keeps its password when the box is left empty.
+    if (m_password->text().isEmpty() && state() == State::New)
+        return refuse(QStringLiteral("Invalid Password"), m_password);
+    if (m_firstName->text().isEmpty())
+        return refuse(QStringLiteral("Invalid First Name"), m_firstName);
+    if (m_lastName->text().isEmpty())
+        return refuse(QStringLiteral("Invalid Last Name"), m_lastName);
+    if (state() == State::New && !m_userName->text().trimmed().isEmpty() &&
+        count(QString(Sql::sameName).replace(QStringLiteral("%1"), cleaned(m_userName))) > 0)
+        return refuse(QStringLiteral("User Name Already Exists"), m_userName);
+    return true;
+}
+
+void frmusers::writeRecord(Recordset &rs, SaveMode)
+{
+    rs.setValue(QStringLiteral("UserName"), cleaned(m_userName));
+    // Apostrophes go before hashing, as the log-in drops them from what is typed.
+    if (!m_password->text().isEmpty())
+        rs.setValue(QStringLiteral("Password"), Passwords::hash(Passwords::normalise(m_password->text())));
+    rs.setValue(QStringLiteral("FirstName"), cleaned(m_firstName));
+    rs.setValue(QStringLiteral("LastName"), cleaned(m_lastName));
+    rs.setValue(QStringLiteral("IsAdmin"), m_isAdmin->isChecked());
+}
+
+void frmusers::afterEditWrite()
+{
+    Recordset rs = query(withId(Sql::reread));
+    if (!rs.isEmpty())
+        display(rs);
+    rs.close();
+}
+
+bool frmusers::refuseDelete()
+{
+    if (currentIdNumber() != kFirstAdministrator)
+        return false;
+    showMessage(QStringLiteral("This User cannot be Deleted"));
+    return true;
+}
+
+// At either end the screen goes blank; the opposite move brings the neighbour back.
+void frmusers::atTableEnd(const QString &)
+{
+    clearFields();
+}

@@ -1,0 +1,342 @@
+// The record-navigation pattern, told on the item-category screen.
+
+#include "masterdata/frmitemcreation.h"
+#include "support/screenharness.h"
+
+#include <QPointer>
+
+using namespace ScreenHarness;
+
+namespace {
+const QString kBrowse = QStringLiteral("&New|&Edit|&Delete|<<|<|>|>>|E&xit");
+const QString kNewState = QStringLiteral("&Save|&Edit|&Delete|<<|<|>|>>|&Back");
+const QString kEditState = QStringLiteral("&New|&Save|&Delete|<<|<|>|>>|&Back");
+const QString kAllEnabled = QStringLiteral("Addbtn,Editbtn,DeleteBtn,Topbtn,Prebtn,NextBtn,Bottombtn,Exitbtn");
+} // namespace
+
+class TestRecordScreen : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void stateMachine_data();
+    void stateMachine();
+    void navigation_data();
+    void navigation();
+    void emptyTable();
+    void backAfterNewOnEmptyTable();
+    void editWithNoRowOnDisplayDoesNothing();
+    void deleteWithClearedFieldsDoesNothing();
+    void exitClosesTheWindow();
+    void windowHasNoCloseControl();
+    void failedEditSaveIsRolledBackAndStaysInEdit();
+    void failedNavigationIsReportedAndKeepsTheRow();
+    void handOver_data();
+    void handOver();
+    void enterMovesOnInSingleLineBoxesOnly();
+    void tabOrderFollowsTheFields();
+
+private:
+    FrmItemCreation *openScreen();
+
+    std::unique_ptr<FakeServices> m_fakes;
+    std::unique_ptr<TestDatabase> m_db;
+    QPointer<FrmItemCreation> m_screen;
+    QList<int> m_ids;
+};
+
+void TestRecordScreen::init()
+{
+    m_fakes = std::make_unique<FakeServices>();
+    m_db = std::make_unique<TestDatabase>(m_fakes->appFolder());
+    m_ids.clear();
+}
+
+void TestRecordScreen::cleanup()
+{
+    delete m_screen;
+    resetGlobals();
+    m_db.reset();
+    m_fakes.reset();
+}
+
+FrmItemCreation *TestRecordScreen::openScreen()
+{
+    m_db->connectShared();
+    m_screen = new FrmItemCreation;
+    if (!showActive(m_screen))
+        qWarning("window did not become active");
+    return m_screen;
+}
+
+void TestRecordScreen::stateMachine_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("captions");
+    QTest::addColumn<QString>("enabled");
+    QTest::addColumn<bool>("fieldsEditable");
+    QTest::addColumn<QString>("nameShown");
+
+    const QString saveAndBack = QStringLiteral("Addbtn,Exitbtn");
+    const QString editAndBack = QStringLiteral("Editbtn,Exitbtn");
+    QTest::newRow("window opens in browse") << QStringList{} << kBrowse << kAllEnabled << false << "Alpha";
+    QTest::newRow("New: fields cleared and editable")
+        << QStringList{"Addbtn"} << kNewState << saveAndBack << true << "";
+    QTest::newRow("Save refused: stays in new")
+        << QStringList{"Addbtn", "Addbtn"} << kNewState << saveAndBack << true << "";
+    QTest::newRow("Save accepted: back to browse on the new row")
+        << QStringList{"Addbtn", "type:TXTItemName=Gamma", "Addbtn"} << kBrowse << kAllEnabled << false << "Gamma";
+    QTest::newRow("Back from new: row of the current id again")
+        << QStringList{"Addbtn", "type:TXTItemName=Gamma", "Exitbtn"} << kBrowse << kAllEnabled << false << "Alpha";
+    QTest::newRow("Edit: fields editable, values kept")
+        << QStringList{"Editbtn"} << kEditState << editAndBack << true << "Alpha";
+    QTest::newRow("Save of changes refused: stays in edit")
+        << QStringList{"Editbtn", "type:TXTItemName=", "Editbtn"} << kEditState << editAndBack << true << "";
+    QTest::newRow("Save of changes accepted: back to browse")
+        << QStringList{"Editbtn", "type:TXTItemName=Alpha 2", "Editbtn"} << kBrowse << kAllEnabled << false << "Alpha 2";
+    QTest::newRow("Back from edit: typed changes discarded")
+        << QStringList{"Editbtn", "type:TXTItemName=Changed", "Exitbtn"} << kBrowse << kAllEnabled << false << "Alpha";
+    QTest::newRow("moves stay in browse")
+        << QStringList{"NextBtn", "Topbtn"} << kBrowse << kAllEnabled << false << "Alpha";
+    QTest::newRow("Delete answered Yes stays in browse")
+        << QStringList{"DeleteBtn"} << kBrowse << kAllEnabled << false << "";
+}
+
+void TestRecordScreen::stateMachine()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, captions);
+    QFETCH(QString, enabled);
+    QFETCH(bool, fieldsEditable);
+    QFETCH(QString, nameShown);
+
+    m_db->addItem(QStringLiteral("Alpha"));
+    m_db->addItem(QStringLiteral("Beta"));
+    FrmItemCreation *screen = openScreen();
+    run(screen, steps);
+
+    QCOMPARE(ScreenHarness::captions(screen), captions);
+    QCOMPARE(enabledButtons(screen), enabled);
+    for (const char *field : {"TXTItemName", "TxtPrice", "TxtDescription", "chkSpareParts"})
+        QCOMPARE(screen->findChild<QWidget *>(field)->isEnabled(), fieldsEditable);
+    QCOMPARE(text(screen, "TXTItemName"), nameShown);
+}
+
+void TestRecordScreen::navigation_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("nameShown");
+    QTest::addColumn<int>("currentRow");  // index into the fixture rows
+
+    const QStringList three{"Alpha", "Beta", "Gamma"};
+    QTest::newRow("first showing: lowest id") << three << QStringList{} << "Alpha" << 0;
+    QTest::newRow("> moves to the next id") << three << QStringList{"NextBtn"} << "Beta" << 1;
+    QTest::newRow(">> moves to the highest id") << three << QStringList{"Bottombtn"} << "Gamma" << 2;
+    QTest::newRow("<< after >>") << three << QStringList{"Bottombtn", "Topbtn"} << "Alpha" << 0;
+    QTest::newRow("< on the first row keeps it") << three << QStringList{"Prebtn"} << "Alpha" << 0;
+    QTest::newRow("> on the last row keeps it") << three << QStringList{"Bottombtn", "NextBtn"} << "Gamma" << 2;
+    QTest::newRow("delete clears the fields") << three << QStringList{"NextBtn", "DeleteBtn"} << "" << 1;
+    QTest::newRow("> after a delete: the row after it")
+        << three << QStringList{"NextBtn", "DeleteBtn", "NextBtn"} << "Gamma" << 2;
+    QTest::newRow("< after a delete: the row before it")
+        << three << QStringList{"NextBtn", "DeleteBtn", "Prebtn"} << "Alpha" << 0;
+    QTest::newRow("shared key text at the end: the first row of that text")
+        << QStringList{"Alpha", "Twin", "Twin"} << QStringList{"Bottombtn", "NextBtn"} << "Twin" << 1;
+}
+
+void TestRecordScreen::navigation()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, nameShown);
+    QFETCH(int, currentRow);
+
+    for (const QString &name : names)
+        m_ids << m_db->addItem(name);
+    FrmItemCreation *screen = openScreen();
+    run(screen, steps);
+
+    QCOMPARE(text(screen, "TXTItemName"), nameShown);
+    QCOMPARE(screen->currentId(), QString::number(m_ids.at(currentRow)));
+    QCOMPARE(ScreenHarness::captions(screen), kBrowse);
+    for (const RecordedMessage &message : std::as_const(m_fakes->messages.shown))
+        QCOMPARE(message.text, QStringLiteral("Do You Really Want to Delete This Record?"));
+}
+
+void TestRecordScreen::emptyTable()
+{
+    FrmItemCreation *screen = openScreen();
+    QCOMPARE(text(screen, "TXTItemName"), QString());
+    run(screen, {"Topbtn", "Bottombtn"});
+    QCOMPARE(text(screen, "TXTItemName"), QString());
+    QCOMPARE(screen->currentId(), QString());
+
+    run(screen, {"Addbtn", "type:TXTItemName=First", "Addbtn"});
+    QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("First"));
+    QCOMPARE(screen->currentId(), m_db->scalar("SELECT max(id) FROM item").toString());
+    QCOMPARE(ScreenHarness::captions(screen), kBrowse);
+    QVERIFY(m_fakes->messages.shown.isEmpty());
+}
+
+void TestRecordScreen::backAfterNewOnEmptyTable()
+{
+    FrmItemCreation *screen = openScreen();
+    run(screen, {"Addbtn", "type:TXTItemName=Typed", "type:TxtPrice=3", "Exitbtn"});
+    QCOMPARE(ScreenHarness::captions(screen), kBrowse);
+    QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("Typed"));
+    QCOMPARE(text(screen, "TxtPrice"), QStringLiteral("3"));
+    QVERIFY(!line(screen, "TXTItemName")->isEnabled());
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM item").toInt(), 0);
+}
+
+// Nothing is on display, so a save could only rewrite a row the user cannot see.
+void TestRecordScreen::editWithNoRowOnDisplayDoesNothing()
+{
+    FrmItemCreation *screen = openScreen();
+    run(screen, {"Editbtn"});
+    QCOMPARE(ScreenHarness::captions(screen), kBrowse);
+    QVERIFY(!line(screen, "TXTItemName")->isEnabled());
+}
+
+void TestRecordScreen::deleteWithClearedFieldsDoesNothing()
+{
+    m_db->addItem(QStringLiteral("Alpha"));
+    m_db->addItem(QStringLiteral("Beta"));
+    FrmItemCreation *screen = openScreen();
+    run(screen, {"DeleteBtn", "DeleteBtn"});
+    QCOMPARE(m_fakes->messages.shown.size(), 1);
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM item").toInt(), 1);
+}
+
+void TestRecordScreen::exitClosesTheWindow()
+{
+    FrmItemCreation *screen = openScreen();
+    run(screen, {"Addbtn", "Exitbtn"});
+    QVERIFY(screen->isVisible());
+    run(screen, {"Exitbtn"});
+    QVERIFY(!screen->isVisible());
+}
+
+void TestRecordScreen::windowHasNoCloseControl()
+{
+    m_db->connectShared();
+    FrmItemCreation screen;
+    QCOMPARE(screen.property("vexoNoCloseButton").toBool(), true);
+    QCOMPARE(screen.windowTitle(), QStringLiteral("Item Category Creation"));
+}
+
+void TestRecordScreen::failedEditSaveIsRolledBackAndStaysInEdit()
+{
+    const int id = m_db->addItem(QStringLiteral("Alpha"));
+    FrmItemCreation *screen = openScreen();
+    run(screen, {"Editbtn", "type:TXTItemName=Renamed"});
+    // Another window deletes the row meanwhile.
+    m_db->exec(QStringLiteral("DELETE FROM item WHERE id = ?"), {id});
+    run(screen, {"Editbtn"});
+
+    QCOMPARE(m_fakes->messages.shown.size(), 1);
+    const RecordedMessage error = m_fakes->messages.last();
+    QVERIFY2(error.text.startsWith(QStringLiteral("Cannot continue this operation at this time,\r'")),
+             qPrintable(error.text));
+    QCOMPARE(error.icon, MsgIcon::Critical);
+    QCOMPARE(error.title, QStringLiteral("Error"));
+    QCOMPARE(ScreenHarness::captions(screen), kEditState);
+    QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("Renamed"));
+    QVERIFY(!DbConnection().inTransaction());
+}
+
+void TestRecordScreen::failedNavigationIsReportedAndKeepsTheRow()
+{
+    m_db->addItem(QStringLiteral("Alpha"));
+    FrmItemCreation *screen = openScreen();
+    m_db->exec(QStringLiteral("ALTER TABLE item RENAME TO item_gone"));
+    run(screen, {"NextBtn"});
+
+    const QStringList texts = m_fakes->messages.texts();
+    QVERIFY(texts.size() >= 2);
+    QVERIFY2(texts.at(0).startsWith(QStringLiteral("An error occured while opening the connection:")),
+             qPrintable(texts.at(0)));
+    QVERIFY(texts.at(1).startsWith(QStringLiteral("Cannot continue this operation at this time,")));
+    QCOMPARE(ScreenHarness::captions(screen), kBrowse);
+    QVERIFY(!line(screen, "TXTItemName")->isEnabled());
+}
+
+void TestRecordScreen::handOver_data()
+{
+    QTest::addColumn<bool>("beforeShowing");
+    QTest::addColumn<QStringList>("stepsBefore");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("nameShown");
+
+    QTest::newRow("set before the window is shown") << true << QStringList{} << true << "Beta";
+    QTest::newRow("window already open in browse") << false << QStringList{} << true << "Beta";
+    QTest::newRow("refused while editing: typed values stay")
+        << false << QStringList{"Editbtn", "type:TXTItemName=Typed"} << false << "Typed";
+}
+
+void TestRecordScreen::handOver()
+{
+    QFETCH(bool, beforeShowing);
+    QFETCH(QStringList, stepsBefore);
+    QFETCH(bool, accepted);
+    QFETCH(QString, nameShown);
+
+    m_db->addItem(QStringLiteral("Alpha"));
+    const int beta = m_db->addItem(QStringLiteral("Beta"), false, 7.5);
+    m_db->addItem(QStringLiteral("Gamma"));
+    m_db->connectShared();
+    m_screen = new FrmItemCreation;
+    if (beforeShowing)
+        QCOMPARE(m_screen->openOnRecord(QString::number(beta), QStringLiteral("Beta")), accepted);
+    QVERIFY(showActive(m_screen));
+    run(m_screen, stepsBefore);
+    if (!beforeShowing)
+        QCOMPARE(m_screen->openOnRecord(QString::number(beta), QStringLiteral("Beta")), accepted);
+
+    QCOMPARE(text(m_screen, "TXTItemName"), nameShown);
+    if (accepted) {
+        QCOMPARE(m_screen->currentId(), QString::number(beta));
+        QCOMPARE(text(m_screen, "TxtPrice"), QStringLiteral("7.50"));
+        QCOMPARE(ScreenHarness::captions(m_screen), kBrowse);
+    } else {
+        QCOMPARE(ScreenHarness::captions(m_screen), kEditState);
+    }
+}
+
+void TestRecordScreen::enterMovesOnInSingleLineBoxesOnly()
+{
+    FrmItemCreation *screen = openScreen();
+    run(screen, {"Addbtn"});
+    QLineEdit *name = line(screen, "TXTItemName");
+    QCOMPARE(QApplication::focusWidget(), name);
+    QTest::keyClicks(name, QStringLiteral("Pump"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), line(screen, "TxtPrice"));
+    QCOMPARE(name->text(), QStringLiteral("Pump"));
+
+    auto *description = screen->findChild<QPlainTextEdit *>("TxtDescription");
+    description->setFocus();
+    QTest::keyClicks(description, QStringLiteral("one"));
+    QTest::keyClick(description, Qt::Key_Return);
+    QTest::keyClicks(description, QStringLiteral("two"));
+    QCOMPARE(description->toPlainText(), QStringLiteral("one\ntwo"));
+    QCOMPARE(QApplication::focusWidget(), description);
+}
+
+void TestRecordScreen::tabOrderFollowsTheFields()
+{
+    FrmItemCreation *screen = openScreen();
+    run(screen, {"Addbtn"});
+    QStringList visited;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, QStringList({"TxtPrice", "TxtDescription", "chkSpareParts", "Addbtn", "Exitbtn"}));
+}
+
+QTEST_MAIN(TestRecordScreen)
+#include "tst_recordscreen.moc"
