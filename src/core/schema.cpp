@@ -70,9 +70,12 @@ QList<Table> buildTables()
 // Column pairs the screens join or filter on.
 const char *const kIndexes[] = {
     "CREATE INDEX MaintenanceD_IRID_Line ON MaintenanceD (IRID, Line)",
-    "CREATE INDEX MaintenanceD_Type ON MaintenanceD (Type)",
+    // The dashboard's expiry counts and its latest-period-by-type figures read
+    // these alone, without touching the table.
+    "CREATE INDEX MaintenanceD_Type_ToDate ON MaintenanceD (Type, ToDate)",
+    "CREATE INDEX MaintenanceD_Type_Latest ON MaintenanceD (Type, IRID, Line, Amount)",
     "CREATE INDEX BillingD_IRID_Line ON BillingD (IRID, Line)",
-    "CREATE INDEX BillingD_status ON BillingD (status)",
+    "CREATE INDEX BillingD_status_DueDate ON BillingD (status, DueDate, Amount)",
     "CREATE INDEX MaintSPareParts_IRID_MID ON MaintSPareParts (IRID, MID)",
     "CREATE INDEX MaintSPareParts_ItemID ON MaintSPareParts (ItemID)",
     "CREATE INDEX BillingFollowup_IRID_BID ON BillingFollowup (IRID, BID)",
