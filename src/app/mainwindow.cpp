@@ -227,9 +227,8 @@ void MainWindow::openGlobalStatus()
     frame->move(client.width() - frame->width(), client.height() - frame->height());
 }
 
-void MainWindow::tileHorizontally()
+void MainWindow::tile(Qt::Orientation orientation)
 {
-    // One above the other, each the full width of the client area.
     QList<QMdiSubWindow *> windows;
     for (QMdiSubWindow *sub : m_area->subWindowList())
         if (!sub->isMinimized() && sub->isVisible())
@@ -237,27 +236,29 @@ void MainWindow::tileHorizontally()
     if (windows.isEmpty())
         return;
     const QSize client = m_area->viewport()->size();
-    const int height = client.height() / int(windows.size());
-    for (int i = 0; i < windows.size(); ++i) {
+    const int count = int(windows.size());
+    for (int i = 0; i < count; ++i) {
         windows[i]->showNormal();
-        windows[i]->setGeometry(0, i * height, client.width(), height);
+        if (orientation == Qt::Vertical) {
+            const int height = client.height() / count;
+            windows[i]->setGeometry(0, i * height, client.width(), height);
+        } else {
+            const int width = client.width() / count;
+            windows[i]->setGeometry(i * width, 0, width, client.height());
+        }
     }
+}
+
+void MainWindow::tileHorizontally()
+{
+    // One above the other, each the full width of the client area.
+    tile(Qt::Vertical);
 }
 
 void MainWindow::tileVertically()
 {
-    QList<QMdiSubWindow *> windows;
-    for (QMdiSubWindow *sub : m_area->subWindowList())
-        if (!sub->isMinimized() && sub->isVisible())
-            windows << sub;
-    if (windows.isEmpty())
-        return;
-    const QSize client = m_area->viewport()->size();
-    const int width = client.width() / int(windows.size());
-    for (int i = 0; i < windows.size(); ++i) {
-        windows[i]->showNormal();
-        windows[i]->setGeometry(i * width, 0, width, client.height());
-    }
+    // Side by side, each the full height.
+    tile(Qt::Horizontal);
 }
 
 void MainWindow::arrangeIcons()

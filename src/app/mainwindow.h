@@ -46,6 +46,8 @@ private:
     QAction *addAdminCommand(QMenu *menu, const QString &caption, const QString &name,
                              const std::function<void()> &command);
     void buildMenus();
+    // Stacks the shown child windows along the orientation, sharing the client area.
+    void tile(Qt::Orientation orientation);
 
     QMdiArea *m_area;
 };
