@@ -16,7 +16,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 RecordMemo::RecordMemo(int maxLength, QWidget *parent)
@@ -149,10 +148,8 @@ bool RecordScreen::openOnRecord(const QString &id, const QString &keyText)
 Recordset RecordScreen::query(const QString &sql, bool readOnly) const
 {
     Recordset rs;
+    // A set that failed to open throws at its first use, inside the caller's trap.
     OpenRecordset(rs, sql, readOnly);
-    if (!rs.isOpen())
-        throw DbError(DbError::ClosedRecordset,
-                      QStringLiteral("Operation is not allowed when the object is closed."));
     return rs;
 }
 
@@ -429,10 +426,8 @@ void RecordScreen::showEvent(QShowEvent *event)
     if (QMdiSubWindow *sub = subWindowOf(this); sub && !m_watchingSubWindow) {
         m_watchingSubWindow = true;
         connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] {
-            QTimer::singleShot(0, this, [this] {
-                if (m_firstShowingDone)
-                    trapErrors([this] { windowActivated(); });
-            });
+            if (m_firstShowingDone)
+                trapErrors([this] { windowActivated(); });
         });
     }
     if (!m_firstShowingDone) {

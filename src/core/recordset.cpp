@@ -131,6 +131,12 @@ bool Recordset::atBof() const
     return m_rows.isEmpty() || m_position < 0;
 }
 
+bool Recordset::isEmpty() const
+{
+    requireOpen();
+    return m_rows.isEmpty();
+}
+
 bool Recordset::atEof() const
 {
     requireOpen();

@@ -15,7 +15,7 @@ public:
     // Both true means the result is empty.
     bool atBof() const;
     bool atEof() const;
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    bool isEmpty() const;
     int recordCount() const { return int(m_rows.size()); }
 
     void moveFirst();

@@ -28,7 +28,7 @@ const QString sameName = QStringLiteral("select count(*) as cnt from  Clients wh
 const QString operationsOfClient = QStringLiteral("select count(*) as cnt from  InvoiceReceipt where ClientID=%1 ");
 
 // Bills per operation of the client: collected, un-collected, and un-collected that
-// have fallen due (due today or earlier, the meaning "due" has on the dashboard too).
+// fall due today or later (what is still to be chased, not what is overdue).
 QString billsStatus(const QString &clientId, const QDate &today)
 {
     const QString ofClient =
@@ -41,7 +41,7 @@ QString billsStatus(const QString &clientId, const QDate &today)
         ofClient + QStringLiteral(") ") + QStringLiteral(" group by irid ");
     const QString due =
         QStringLiteral(" SELECT '# of un-collected and Due Bills' as Title,sum(amount) as totamount,count(*) as totcount,irid FROM billingd  where status=1 ") +
-        QStringLiteral(" and duedate<= ") + Dates::jetLiteralDmy(today) + QStringLiteral(" ") +
+        QStringLiteral(" and duedate>= ") + Dates::jetLiteralDmy(today) + QStringLiteral(" ") +
         ofClient + QStringLiteral(") ") + QStringLiteral(" group by irid ");
     return collected + QStringLiteral(" Union ") + uncollected + QStringLiteral(" Union ") + due +
            QStringLiteral(" order by irid ");
@@ -153,9 +153,17 @@ ClientCreation::ClientCreation(QWidget *parent) : RecordScreen(parent)
     config.keyField = m_companyName;
     config.fields = {m_companyName, m_contactName, m_reference, m_phone, m_mobile, m_address};
     config.otherTabStops = {m_bills, m_maintenance};
-    config.sql = {Sql::firstRow, Sql::rowById, Sql::firstInOrder, Sql::before, Sql::after,
-                  Sql::lastInOrder, Sql::rowByKey, Sql::back, Sql::emptyForAppend,
-                  Sql::rowForEdit, Sql::remove};
+    config.sql = {.firstRow = Sql::firstRow,
+                  .rowById = Sql::rowById,
+                  .firstInOrder = Sql::firstInOrder,
+                  .before = Sql::before,
+                  .after = Sql::after,
+                  .lastInOrder = Sql::lastInOrder,
+                  .rowByKey = Sql::rowByKey,
+                  .back = Sql::back,
+                  .emptyForAppend = Sql::emptyForAppend,
+                  .rowForEdit = Sql::rowForEdit,
+                  .remove = Sql::remove};
     configure(config);
     resize(Grid::twipsToPixels(9500, this), 620);
 }

@@ -102,9 +102,17 @@ QString common::tableName() const
 
 RecordScreenSql common::statementsFor(const QString &t) const
 {
-    return {Sql::highest(t), Sql::byId(t), Sql::lowest(t), Sql::before(t), Sql::after(t),
-            Sql::highest(t), Sql::byCode(t), Sql::byId(t), Sql::emptyForAppend(t),
-            Sql::forEdit(t), Sql::remove(t)};
+    return {.firstRow = Sql::highest(t),
+            .rowById = Sql::byId(t),
+            .firstInOrder = Sql::lowest(t),
+            .before = Sql::before(t),
+            .after = Sql::after(t),
+            .lastInOrder = Sql::highest(t),
+            .rowByKey = Sql::byCode(t),
+            .back = Sql::byId(t),
+            .emptyForAppend = Sql::emptyForAppend(t),
+            .rowForEdit = Sql::forEdit(t),
+            .remove = Sql::remove(t)};
 }
 
 void common::showRecord(const Recordset &rs)

@@ -92,9 +92,17 @@ FrmItemCreation::FrmItemCreation(QWidget *parent) : RecordScreen(parent)
     config.title = QStringLiteral("Item Category Creation");
     config.keyField = m_name;
     config.fields = {m_name, m_price, m_description, m_spareParts};
-    config.sql = {Sql::firstRow, Sql::rowById, Sql::firstInOrder, Sql::before, Sql::after,
-                  Sql::lastInOrder, Sql::rowByKey, Sql::back, Sql::emptyForAppend,
-                  Sql::rowForEdit, Sql::remove};
+    config.sql = {.firstRow = Sql::firstRow,
+                  .rowById = Sql::rowById,
+                  .firstInOrder = Sql::firstInOrder,
+                  .before = Sql::before,
+                  .after = Sql::after,
+                  .lastInOrder = Sql::lastInOrder,
+                  .rowByKey = Sql::rowByKey,
+                  .back = Sql::back,
+                  .emptyForAppend = Sql::emptyForAppend,
+                  .rowForEdit = Sql::rowForEdit,
+                  .remove = Sql::remove};
     configure(config);
     resize(560, 340);
 }

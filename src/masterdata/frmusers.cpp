@@ -80,9 +80,17 @@ frmusers::frmusers(QWidget *parent) : RecordScreen(parent)
     config.keyField = m_userName;
     config.fields = {m_userName, m_password, m_firstName, m_lastName, m_isAdmin};
     config.focusKeyOnNew = false;
-    config.sql = {Sql::firstRow, Sql::rowById, Sql::firstInOrder, Sql::before, Sql::after,
-                  Sql::lastInOrder, {}, Sql::back, Sql::emptyForAppend, Sql::rowForEdit,
-                  Sql::remove};
+    config.sql = {.firstRow = Sql::firstRow,
+                  .rowById = Sql::rowById,
+                  .firstInOrder = Sql::firstInOrder,
+                  .before = Sql::before,
+                  .after = Sql::after,
+                  .lastInOrder = Sql::lastInOrder,
+                  .rowByKey = {},  // a move past either end only clears: no look-up
+                  .back = Sql::back,
+                  .emptyForAppend = Sql::emptyForAppend,
+                  .rowForEdit = Sql::rowForEdit,
+                  .remove = Sql::remove};
     configure(config);
     resize(520, 260);
 }

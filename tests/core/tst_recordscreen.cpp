@@ -3,6 +3,8 @@
 #include "masterdata/frmitemcreation.h"
 #include "support/screenharness.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 using namespace ScreenHarness;
@@ -31,6 +33,7 @@ private Q_SLOTS:
     void deleteWithClearedFieldsDoesNothing();
     void exitClosesTheWindow();
     void windowHasNoCloseControl();
+    void insideTheMainWindowExitClosesTheChildWindow();
     void failedEditSaveIsRolledBackAndStaysInEdit();
     void failedNavigationIsReportedAndKeepsTheRow();
     void handOver_data();
@@ -226,6 +229,23 @@ void TestRecordScreen::windowHasNoCloseControl()
     FrmItemCreation screen;
     QCOMPARE(screen.property("vexoNoCloseButton").toBool(), true);
     QCOMPARE(screen.windowTitle(), QStringLiteral("Item Category Creation"));
+}
+
+void TestRecordScreen::insideTheMainWindowExitClosesTheChildWindow()
+{
+    m_db->addItem(QStringLiteral("Alpha"));
+    m_db->connectShared();
+    QMdiArea area;
+    area.resize(900, 600);
+    auto *screen = new FrmItemCreation;
+    QPointer<QMdiSubWindow> sub = area.addSubWindow(screen);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    QVERIFY(showActive(&area));
+    sub->show();
+    QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("Alpha"));
+    run(screen, {"Exitbtn"});
+    QTRY_VERIFY(sub.isNull());
+    QVERIFY(area.subWindowList().isEmpty());
 }
 
 void TestRecordScreen::failedEditSaveIsRolledBackAndStaysInEdit()

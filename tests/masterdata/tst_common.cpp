@@ -4,6 +4,8 @@
 #include "support/screenharness.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 using namespace ScreenHarness;
@@ -31,6 +33,7 @@ private Q_SLOTS:
     void leavingTheFieldAfterBackShowsTheNamedRow_data();
     void leavingTheFieldAfterBackShowsTheNamedRow();
     void becomingActiveAgainWithNothingShown();
+    void becomingTheActiveChildWindowWithNothingShown();
     void hasItsOwnCloseControl();
 
 private:
@@ -245,7 +248,7 @@ void TestCommon::leavingTheFieldAfterBackShowsTheNamedRow_data()
     QTest::addColumn<QString>("currentId");
 
     QTest::newRow("name of another row: that row") << "un-collected" << "Un-Collected" << "1";
-    QTest::newRow("unknown name: field emptied") << "Nothing like it" << "" << "2";
+    QTest::newRow("unknown name: field emptied") << "Nothing like it" << "" << "3";
 }
 
 void TestCommon::leavingTheFieldAfterBackShowsTheNamedRow()
@@ -264,7 +267,7 @@ void TestCommon::leavingTheFieldAfterBackShowsTheNamedRow()
     QVERIFY(!name->isReadOnly());
     run(screen, {"type:Text2=" + typed, "tab:Text2"});
     QCOMPARE(name->text(), shown);
-    QCOMPARE(screen->currentId(), currentId == u"2" ? QStringLiteral("3") : currentId);
+    QCOMPARE(screen->currentId(), currentId);
 }
 
 void TestCommon::becomingActiveAgainWithNothingShown()
@@ -280,6 +283,32 @@ void TestCommon::becomingActiveAgainWithNothingShown()
     screen->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(screen));
     QTRY_COMPARE(text(screen, "Text2"), QStringLiteral("Third"));
+}
+
+void TestCommon::becomingTheActiveChildWindowWithNothingShown()
+{
+    m_db->exec(QStringLiteral("INSERT INTO BStatus (code) VALUES ('Third')"));
+    m_db->exec(QStringLiteral("INSERT INTO BStatus (code) VALUES ('Fourth')"));
+    m_db->connectShared();
+    QMdiArea area;
+    area.resize(900, 600);
+    m_screen = new common;
+    m_screen->setTableName(QStringLiteral("BStatus"));
+    QMdiSubWindow *sub = area.addSubWindow(m_screen);
+    QMdiSubWindow *other = area.addSubWindow(new QWidget);
+    QVERIFY(showActive(&area));
+    sub->show();
+    other->show();
+    area.setActiveSubWindow(sub);
+    QCOMPARE(text(m_screen, "Text2"), QStringLiteral("Fourth"));
+    run(m_screen, {"DeleteBtn"});
+    QCOMPARE(text(m_screen, "Text2"), QString());
+
+    area.setActiveSubWindow(other);
+    QTest::qWait(20);
+    QCOMPARE(text(m_screen, "Text2"), QString());
+    area.setActiveSubWindow(sub);
+    QTRY_COMPARE(text(m_screen, "Text2"), QStringLiteral("Third"));
 }
 
 void TestCommon::hasItsOwnCloseControl()
