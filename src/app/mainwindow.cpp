@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QUrl>
 
 const char *const MainWindow::kWebsite = "https://vexo-mgt.example.com/";
@@ -188,7 +189,9 @@ bool MainWindow::showLogin()
 bool MainWindow::startUp()
 {
     QApplication::processEvents();
-    show();
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
     if (!showLogin())
         return false;
     completeStartUp();

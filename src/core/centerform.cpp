@@ -18,7 +18,9 @@ void CenterForm(QWidget *window)
     if (auto *sub = qobject_cast<QMdiSubWindow *>(frame)) {
         if (QMdiArea *area = sub->mdiArea()) {
             const QSize client = area->viewport()->size();
-            sub->move((client.width() - sub->width()) / 2, (client.height() - sub->height()) / 2);
+            // A window taller or wider than the area keeps its title bar in reach.
+            sub->move(qMax(0, (client.width() - sub->width()) / 2),
+                      qMax(0, (client.height() - sub->height()) / 2));
             return;
         }
     }
