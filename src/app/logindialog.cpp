@@ -1,6 +1,7 @@
 #include "app/logindialog.h"
 
 #include "app/newdatabasedialog.h"
+#include "core/formfields.h"
 #include "core/centerform.h"
 #include "core/connection.h"
 #include "core/dberror.h"
@@ -57,16 +58,10 @@ LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     EnterMovesFocus::enableFor(this);
 
-    m_server = new QLineEdit(this);
-    m_server->setObjectName(QStringLiteral("ServerText"));
+    m_server = newLineEdit(this, QStringLiteral("ServerText"), 32767);
     m_server->setMinimumWidth(360);
-    m_userName = new QLineEdit(this);
-    m_userName->setObjectName(QStringLiteral("TxtUserName"));
-    m_userName->setMaxLength(100);
-    m_password = new QLineEdit(this);
-    m_password->setObjectName(QStringLiteral("TxtPassword"));
-    m_password->setMaxLength(100);
-    m_password->setEchoMode(QLineEdit::Password);
+    m_userName = newLineEdit(this, QStringLiteral("TxtUserName"), 100);
+    m_password = newLineEdit(this, QStringLiteral("TxtPassword"), 100, true);
 
     auto *browse = new QPushButton(QStringLiteral("Browse DB"), this);
     browse->setObjectName(QStringLiteral("ChangeServer"));
@@ -85,9 +80,7 @@ LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent)
 
     auto *layout = new QGridLayout(this);
     const auto addRow = [&](int row, const QString &caption, QLineEdit *field) {
-        auto *label = new QLabel(caption, this);
-        label->setBuddy(field);
-        layout->addWidget(label, row, 0);
+        layout->addWidget(newCaption(this, caption, field), row, 0);
         layout->addWidget(field, row, 1);
     };
     addRow(0, QStringLiteral("Database"), m_server);

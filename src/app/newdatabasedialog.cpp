@@ -1,5 +1,6 @@
 #include "app/newdatabasedialog.h"
 
+#include "core/formfields.h"
 #include "core/dberror.h"
 #include "core/entermovesfocus.h"
 #include "core/paths.h"
@@ -21,20 +22,11 @@ NewDatabaseDialog::NewDatabaseDialog(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("New Database"));
     EnterMovesFocus::enableFor(this);
 
-    m_path = new QLineEdit(this);
-    m_path->setObjectName(QStringLiteral("TxtNewPath"));
+    m_path = newLineEdit(this, QStringLiteral("TxtNewPath"), 32767);
     m_path->setMinimumWidth(360);
-    m_userName = new QLineEdit(this);
-    m_userName->setObjectName(QStringLiteral("TxtAdminName"));
-    m_userName->setMaxLength(100);
-    m_password = new QLineEdit(this);
-    m_password->setObjectName(QStringLiteral("TxtNewPassword"));
-    m_password->setMaxLength(20);
-    m_password->setEchoMode(QLineEdit::Password);
-    m_confirm = new QLineEdit(this);
-    m_confirm->setObjectName(QStringLiteral("TxtConfirmPassword"));
-    m_confirm->setMaxLength(20);
-    m_confirm->setEchoMode(QLineEdit::Password);
+    m_userName = newLineEdit(this, QStringLiteral("TxtAdminName"), 100);
+    m_password = newLineEdit(this, QStringLiteral("TxtNewPassword"), 20, true);
+    m_confirm = newLineEdit(this, QStringLiteral("TxtConfirmPassword"), 20, true);
 
     auto *browseButton = new QPushButton(QStringLiteral("Browse..."), this);
     browseButton->setObjectName(QStringLiteral("cmdBrowse"));
@@ -48,9 +40,7 @@ NewDatabaseDialog::NewDatabaseDialog(QWidget *parent) : QDialog(parent)
 
     auto *layout = new QGridLayout(this);
     const auto addRow = [&](int row, const QString &caption, QLineEdit *field) {
-        auto *label = new QLabel(caption, this);
-        label->setBuddy(field);
-        layout->addWidget(label, row, 0);
+        layout->addWidget(newCaption(this, caption, field), row, 0);
         layout->addWidget(field, row, 1);
     };
     addRow(0, QStringLiteral("Database file"), m_path);

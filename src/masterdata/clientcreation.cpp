@@ -1,5 +1,6 @@
 #include "clientcreation.h"
 
+#include "core/formfields.h"
 #include "core/dates.h"
 #include "core/grid.h"
 #include "core/money.h"
@@ -76,17 +77,9 @@ QString wholeNumber(const QVariant &value)
 
 ClientCreation::ClientCreation(QWidget *parent) : RecordScreen(parent)
 {
-    auto *frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    frame->setFrameShape(QFrame::StyledPanel);
+    QFrame *frame = newFieldPanel(this);
     auto *grid = new QGridLayout(frame);
-
-    auto line = [frame](const QString &name, int maxLength) {
-        auto *edit = new QLineEdit(frame);
-        edit->setObjectName(name);
-        edit->setMaxLength(maxLength);
-        return edit;
-    };
+    const auto line = [frame](const QString &name, int maxLength) { return newLineEdit(frame, name, maxLength); };
     m_companyName = line(QStringLiteral("TxtCompanyName"), 200);
     m_contactName = line(QStringLiteral("TXTContactName"), 150);
     m_reference = line(QStringLiteral("TXTReference"), 150);
@@ -96,11 +89,7 @@ ClientCreation::ClientCreation(QWidget *parent) : RecordScreen(parent)
     m_address->setObjectName(QStringLiteral("TXTAddress"));
     m_address->setFixedHeight(m_address->fontMetrics().lineSpacing() * 4 + 12);
 
-    auto caption = [frame](const QString &text, QWidget *field) {
-        auto *label = new QLabel(text, frame);
-        label->setBuddy(field);
-        return label;
-    };
+    const auto caption = [frame](const QString &text, QWidget *field) { return newCaption(frame, text, field); };
     QLabel *nameLabel = caption(QStringLiteral("Client Name *"), m_companyName);
     nameLabel->setToolTip(QStringLiteral("Required field"));
     grid->addWidget(nameLabel, 0, 0);

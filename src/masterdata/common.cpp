@@ -1,5 +1,6 @@
 #include "common.h"
 
+#include "core/formfields.h"
 #include "core/services.h"
 
 #include <QFrame>
@@ -52,16 +53,11 @@ common::common(QWidget *parent) : RecordScreen(parent)
     m_code->setObjectName(QStringLiteral("code"));
     m_code->setVisible(false);
 
-    auto *frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    frame->setFrameShape(QFrame::StyledPanel);
+    QFrame *frame = newFieldPanel(this);
     auto *row = new QHBoxLayout(frame);
-    m_name = new QLineEdit(frame);
-    m_name->setObjectName(QStringLiteral("Text2"));
-    m_name->setMaxLength(100);
-    auto *label = new QLabel(QStringLiteral("Name "), frame);
+    m_name = newLineEdit(frame, QStringLiteral("Text2"), 100);
+    QLabel *label = newCaption(frame, QStringLiteral("Name "), m_name);
     label->setObjectName(QStringLiteral("Label1"));
-    label->setBuddy(m_name);
     row->addWidget(label);
     row->addWidget(m_name, 1);
     body()->addWidget(frame);

@@ -1,5 +1,6 @@
 #include "frmitemcreation.h"
 
+#include "core/formfields.h"
 #include "core/dates.h"
 #include "core/globals.h"
 #include "core/money.h"
@@ -44,9 +45,7 @@ bool isPrice(const QString &text)
 
 QLabel *captionFor(const QString &caption, QWidget *field, QWidget *parent)
 {
-    auto *label = new QLabel(caption, parent);
-    label->setBuddy(field);
-    return label;
+    return newCaption(parent, caption, field);
 }
 
 } // namespace

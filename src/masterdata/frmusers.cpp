@@ -1,5 +1,7 @@
 #include "frmusers.h"
 
+#include "core/formfields.h"
+#include "core/sqltext.h"
 #include "core/passwords.h"
 #include "core/services.h"
 
@@ -30,24 +32,16 @@ constexpr qint64 kFirstAdministrator = 1;
 
 QString cleaned(const QLineEdit *box)
 {
-    return box->text().trimmed().remove(u'\'');
+    return SqlText::typed(box->text());
 }
 
 } // namespace
 
 frmusers::frmusers(QWidget *parent) : RecordScreen(parent)
 {
-    auto *frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    frame->setFrameShape(QFrame::StyledPanel);
+    QFrame *frame = newFieldPanel(this);
     auto *grid = new QGridLayout(frame);
-
-    auto line = [frame](const QString &name, int maxLength) {
-        auto *edit = new QLineEdit(frame);
-        edit->setObjectName(name);
-        edit->setMaxLength(maxLength);
-        return edit;
-    };
+    const auto line = [frame](const QString &name, int maxLength) { return newLineEdit(frame, name, maxLength); };
     m_userName = line(QStringLiteral("Txtusername"), 200);
     m_password = line(QStringLiteral("TxtPassword"), 20);
     // Stored passwords are hashes: the box only ever holds what is being typed.
@@ -63,8 +57,7 @@ frmusers::frmusers(QWidget *parent) : RecordScreen(parent)
           std::pair{QStringLiteral("Password *"), m_password},
           std::pair{QStringLiteral("First Name *"), m_firstName},
           std::pair{QStringLiteral("Last Name *"), m_lastName}}) {
-        auto *label = new QLabel(caption, frame);
-        label->setBuddy(field);
+        QLabel *label = newCaption(frame, caption, field);
         label->setToolTip(QStringLiteral("Required field"));
         grid->addWidget(label, row, 0);
         grid->addWidget(field, row, 1);
