@@ -5,18 +5,19 @@
 #include "core/money.h"
 #include "core/passwords.h"
 #include "core/schema.h"
+#include "legacy/isolatedcheck.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
-#include <QRegularExpression>
-#include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryFile>
 #include <cmath>
 #include <memory>
+#include <sqlite3.h>
 
 namespace LegacyImport {
 
@@ -49,8 +50,7 @@ Target targetOf(const QString &declaredType)
 QString isoDateTime(const Jet::DateTimeParts &parts)
 {
     const QString date = parts.date.toString(Qt::ISODate);
-    return parts.time == QTime(0, 0) ? date
-                                     : date + u' ' + parts.time.toString(QStringLiteral("HH:mm:ss"));
+    return parts.time == QTime(0, 0) ? date : date + u' ' + parts.time.toString(QStringLiteral("HH:mm:ss"));
 }
 
 QString plainCurrency(qint64 tenThousandths)
@@ -75,22 +75,16 @@ std::optional<QVariant> fail(QString *problem, const QString &why)
     return std::nullopt;
 }
 
-QVariant nullValue()
-{
-    return QVariant();
-}
-
 // The file being built; removed with its journal files unless it was put in place.
 class TemporaryDatabase {
 public:
     explicit TemporaryDatabase(const QFileInfo &target)
     {
-        QTemporaryFile reserve(target.absolutePath() + QStringLiteral("/.%1-import-XXXXXX")
-                                                           .arg(target.completeBaseName()));
+        QTemporaryFile reserve(target.absolutePath()
+                               + QStringLiteral("/.%1-import-XXXXXX").arg(target.completeBaseName()));
         if (!reserve.open())
             throw Failure(QStringLiteral("Cannot write in the folder '%1': %2.")
-                              .arg(QDir::toNativeSeparators(target.absolutePath()),
-                                   reserve.errorString()));
+                              .arg(QDir::toNativeSeparators(target.absolutePath()), reserve.errorString()));
         m_path = reserve.fileName();
     }
     ~TemporaryDatabase()
@@ -117,6 +111,63 @@ private:
     QString m_path;
 };
 
+// One INSERT prepared on the engine itself: binding through QtSql builds a
+// placeholder name per value, which costs more than the insert, and an import
+// binds millions of values.
+class BulkInsert {
+public:
+    BulkInsert(Connection &connection, const QString &sql)
+    {
+        const QVariant handle = connection.database().driver()->handle();
+        m_db = *static_cast<sqlite3 *const *>(handle.constData());
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
+            throw DbError(sqlite3_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+    ~BulkInsert() { sqlite3_finalize(m_statement); }
+    BulkInsert(const BulkInsert &) = delete;
+    BulkInsert &operator=(const BulkInsert &) = delete;
+
+    void bind(int index, const QVariant &value)
+    {
+        const int position = index + 1;
+        int result = SQLITE_OK;
+        if (value.isNull()) {
+            result = sqlite3_bind_null(m_statement, position);
+        } else {
+            switch (value.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+                result = sqlite3_bind_int64(m_statement, position, value.toLongLong());
+                break;
+            case QMetaType::Double:
+                result = sqlite3_bind_double(m_statement, position, value.toDouble());
+                break;
+            default: {
+                const QString text = value.toString();
+                result = sqlite3_bind_text16(m_statement, position, text.utf16(), int(text.size() * 2),
+                                             SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (result != SQLITE_OK)
+            throw DbError(result, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+    // The engine's message when the row was refused, or the empty text.
+    QString run()
+    {
+        const int result = sqlite3_step(m_statement);
+        const QString error = result == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_reset(m_statement);
+        return error;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
 struct ColumnPlan {
     int source = 0;
     QString target;
@@ -129,13 +180,18 @@ struct TablePlan {
     const Jet::Table *source = nullptr;
     const Schema::Table *target = nullptr;
     QList<ColumnPlan> columns;
-    int idColumn = -1;  // index into columns, for messages that name a row
+    int idColumn = -1; // index into columns, for messages that name a row
 };
 
 QVariant scalar(Connection &connection, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery query = connection.queryNative(sql, values);
     return query.next() ? query.value(0) : QVariant();
+}
+
+bool exists(Connection &connection, const QString &sql, const QVariantList &values = {})
+{
+    return scalar(connection, sql, values).toLongLong() > 0;
 }
 
 QString newPassword()
@@ -150,8 +206,9 @@ QString newPassword()
 
 class Importer {
 public:
-    Importer(const QString &legacyPath, const QString &nativePath, const ProgressHandler &progress)
-        : m_progress(progress)
+    Importer(const QString &legacyPath, const QString &nativePath, const ProgressHandler &progress,
+             std::chrono::milliseconds readingLimit)
+        : m_progress(progress), m_readingLimit(readingLimit)
     {
         m_report.legacyPath = QFileInfo(legacyPath).absoluteFilePath();
         m_report.nativePath = QFileInfo(nativePath).absoluteFilePath();
@@ -166,6 +223,7 @@ public:
         if (!target.absoluteDir().exists())
             throw Failure(QStringLiteral("The folder '%1' does not exist.")
                               .arg(QDir::toNativeSeparators(target.absolutePath())));
+        checkReadable();
         try {
             m_reader = std::make_unique<Jet::Reader>(m_report.legacyPath);
         } catch (const Jet::Error &error) {
@@ -178,10 +236,18 @@ public:
             {
                 Connection connection;
                 connection.create(temporary.path());
+                // The file is thrown away on any failure, so it needs no journal on
+                // disk while it is filled; the log-in opens it in WAL mode as usual.
+                connection.executeNative(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+                connection.executeNative(QStringLiteral("PRAGMA cache_size=-65536"));
                 connection.beginTrans();
                 Schema::create(connection);
+                // Indexes are built once over the loaded rows rather than row by row.
+                const QStringList indexes = dropIndexes(connection);
                 for (int i = 0; i < m_plans.size(); ++i)
                     copyTable(connection, m_plans.at(i), i);
+                for (const QString &index : indexes)
+                    connection.executeNative(index);
                 addMissingRows(connection);
                 verify(connection);
                 if (!m_report.verified())
@@ -206,13 +272,47 @@ public:
     }
 
 private:
+    void checkReadable()
+    {
+        const std::chrono::milliseconds limit = m_readingLimit.count() > 0
+            ? m_readingLimit
+            : Jet::readingLimitFor(QFileInfo(m_report.legacyPath).size());
+        Progress checking;
+        checking.checking = true;
+        const Jet::CheckOutcome outcome = Jet::checkInChildProcess(
+            m_report.legacyPath, limit, [&] { return !m_progress || m_progress(checking); });
+        if (outcome.result == Jet::CheckOutcome::Cancelled)
+            cancelled();
+        if (outcome.result != Jet::CheckOutcome::Readable)
+            throw Failure(outcome.problem);
+    }
+
+    // Drops every index and returns the statements that make them again.
+    static QStringList dropIndexes(Connection &connection)
+    {
+        QStringList names;
+        QStringList statements;
+        {
+            QSqlQuery query = connection.queryNative(QStringLiteral(
+                "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+            while (query.next()) {
+                names << query.value(0).toString();
+                statements << query.value(1).toString();
+            }
+        }
+        for (const QString &name : names)
+            connection.executeNative(QStringLiteral("DROP INDEX %1").arg(name));
+        return statements;
+    }
+
     void plan()
     {
         QSet<const Schema::Table *> planned;
         for (const Jet::Table &source : m_reader->tables()) {
             const Schema::Table *target = Schema::findTable(source.name);
             if (!target || planned.contains(target)) {
-                m_report.skippedTables << QStringLiteral("%1 (%2 rows)").arg(source.name).arg(source.storedRowCount);
+                m_report.skippedTables
+                    << QStringLiteral("%1 (%2 rows)").arg(source.name).arg(source.storedRowCount);
                 continue;
             }
             planned.insert(target);
@@ -223,8 +323,9 @@ private:
                 for (const Schema::Column &candidate : target->columns)
                     if (candidate.name.compare(column.name, Qt::CaseInsensitive) == 0)
                         match = &candidate;
-                const bool taken = std::any_of(plan.columns.cbegin(), plan.columns.cend(),
-                                               [&](const ColumnPlan &p) { return match && p.target == match->name; });
+                const bool taken =
+                    std::any_of(plan.columns.cbegin(), plan.columns.cend(),
+                                [&](const ColumnPlan &p) { return match && p.target == match->name; });
                 if (!match || taken) {
                     m_report.skippedColumns << source.name + u'.' + column.name;
                     continue;
@@ -236,8 +337,7 @@ private:
                                       .arg(column.name, source.name, Jet::typeName(column.type)));
                 if (match->name == u"id")
                     plan.idColumn = int(plan.columns.size());
-                plan.columns.append({c, match->name, match->type,
-                                     targetOf(match->type) == Target::Money,
+                plan.columns.append({c, match->name, match->type, targetOf(match->type) == Target::Money,
                                      target->name == kUsers && match->name == kPassword});
             }
             m_rowsTotal += source.storedRowCount;
@@ -290,22 +390,25 @@ private:
         }
         if (!report(plan, index, 0, false))
             cancelled();
+        // Users without ids of their own are numbered from 2, so that an administrator
+        // added later can have the id 1 that the program protects.
+        if (plan.target->name == kUsers && plan.idColumn < 0)
+            connection.executeNative(
+                QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('users', 1)"));
 
         if (!plan.columns.isEmpty()) {
-            QSqlQuery insert(connection.database());
-            if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(plan.target->name, names.join(QStringLiteral(", ")),
-                                         marks.join(QStringLiteral(", ")))))
-                throw DbError(1, insert.lastError().text());
+            BulkInsert insert(connection,
+                              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(plan.target->name, names.join(QStringLiteral(", ")),
+                                       marks.join(QStringLiteral(", "))));
             qint64 rows = 0;
             check.readRows = m_reader->readRows(
                 *plan.source, sourceColumns, [&](const QList<Jet::Value> &values, const Jet::RowPlace &) {
                     for (qsizetype i = 0; i < values.size(); ++i)
-                        insert.bindValue(int(i), storedValue(plan, int(i), values, rows, check, moneyIndex));
-                    if (!insert.exec())
+                        insert.bind(int(i), storedValue(plan, int(i), values, rows, check, moneyIndex));
+                    if (const QString error = insert.run(); !error.isEmpty())
                         throw Failure(QStringLiteral("%1 of table '%2' could not be stored: %3.")
-                                          .arg(rowName(plan, values, rows), plan.source->name,
-                                               insert.lastError().text()));
+                                          .arg(rowName(plan, values, rows), plan.source->name, error));
                     ++rows;
                     ++m_rowsDone;
                     if (rows % kRowsPerBatch == 0 && !report(plan, index, rows, false))
@@ -314,9 +417,8 @@ private:
                 });
         } else {
             // A table with none of the known columns still has its rows counted.
-            check.readRows = m_reader->readRows(*plan.source, {}, [](const QList<Jet::Value> &, const Jet::RowPlace &) {
-                return true;
-            });
+            check.readRows = m_reader->readRows(
+                *plan.source, {}, [](const QList<Jet::Value> &, const Jet::RowPlace &) { return true; });
         }
         m_report.checks.append(check);
         if (!report(plan, index, check.readRows, true))
@@ -336,13 +438,13 @@ private:
         const ColumnPlan &column = plan.columns.at(i);
         const Jet::Value &value = values.at(i);
         if (value.isNull())
-            return nullValue();
+            return QVariant();
         if (column.money) {
             bool rounded = false;
             const std::optional<qint64> cents = amountInCents(value, &rounded);
             if (!cents) {
                 if (value.kind == Jet::Value::Text && value.text.trimmed().isEmpty())
-                    return nullValue();
+                    return QVariant();
                 throw Failure(QStringLiteral("%1 of table '%2' has an amount in column '%3' that is "
                                              "not a number.")
                                   .arg(rowName(plan, values, position), plan.source->name, column.target));
@@ -355,8 +457,9 @@ private:
         QString problem;
         const std::optional<QVariant> converted = convertValue(value, column.declaredType, &problem);
         if (!converted)
-            throw Failure(QStringLiteral("%1 of table '%2', column '%3': %4.")
-                              .arg(rowName(plan, values, position), plan.source->name, column.target, problem));
+            throw Failure(
+                QStringLiteral("%1 of table '%2', column '%3': %4.")
+                    .arg(rowName(plan, values, position), plan.source->name, column.target, problem));
         if (column.password && !converted->isNull()) {
             ++m_report.passwordsHashed;
             return Passwords::hash(Passwords::normalise(converted->toString()));
@@ -372,8 +475,9 @@ private:
             m_seeds = std::make_unique<Connection>();
             m_seeds->create(QStringLiteral(":memory:"));
             Schema::create(*m_seeds);
-            Schema::insertSeedRows(*m_seeds, {QStringLiteral("admin"), newPassword(),
-                                              QStringLiteral("System"), QStringLiteral("Administrator")});
+            Schema::insertSeedRows(*m_seeds,
+                                   {QStringLiteral("admin"), newPassword(), QStringLiteral("System"),
+                                    QStringLiteral("Administrator")});
         }
         return *m_seeds;
     }
@@ -390,10 +494,11 @@ private:
             return rows;
         }();
         for (const QVariantList &row : settings) {
-            if (scalar(connection, QStringLiteral("SELECT COUNT(*) FROM Settings WHERE code = ?"), {row.at(1)}).toLongLong())
+            if (exists(connection, QStringLiteral("SELECT COUNT(*) FROM Settings WHERE code = ?"),
+                       {row.at(1)}))
                 continue;
             QVariant id = row.at(0);
-            if (scalar(connection, QStringLiteral("SELECT COUNT(*) FROM Settings WHERE id = ?"), {id}).toLongLong())
+            if (exists(connection, QStringLiteral("SELECT COUNT(*) FROM Settings WHERE id = ?"), {id}))
                 id = scalar(connection, QStringLiteral("SELECT MAX(id) + 1 FROM Settings"));
             connection.executeNative(
                 QStringLiteral("INSERT INTO Settings (id, code, description, value) VALUES (?, ?, ?, ?)"),
@@ -403,29 +508,33 @@ private:
 
         // The fixed codes are known by their ids.
         for (const QString &table : {QStringLiteral("BStatus"), QStringLiteral("MaintenanceType")}) {
-            QSqlQuery query = seedSource().queryNative(QStringLiteral("SELECT id, code FROM %1 ORDER BY id").arg(table));
+            QSqlQuery query =
+                seedSource().queryNative(QStringLiteral("SELECT id, code FROM %1 ORDER BY id").arg(table));
             while (query.next()) {
                 const QVariant id = query.value(0);
-                if (scalar(connection, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id = ?").arg(table), {id}).toLongLong())
+                if (exists(connection, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id = ?").arg(table),
+                           {id}))
                     continue;
                 connection.executeNative(QStringLiteral("INSERT INTO %1 (id, code) VALUES (?, ?)").arg(table),
                                          {id, query.value(1)});
-                added(table, QStringLiteral("%1 %2 \"%3\"").arg(table, id.toString(), query.value(1).toString()));
+                added(table,
+                      QStringLiteral("%1 %2 \"%3\"").arg(table, id.toString(), query.value(1).toString()));
             }
         }
 
-        if (scalar(connection, QStringLiteral("SELECT COUNT(*) FROM users WHERE IsAdmin = 1")).toLongLong())
+        if (exists(connection, QStringLiteral("SELECT COUNT(*) FROM users WHERE IsAdmin = 1")))
             return;
         QString name = QStringLiteral("admin");
-        for (int n = 2; scalar(connection, QStringLiteral("SELECT COUNT(*) FROM users WHERE UserName = ?"), {name}).toLongLong(); ++n)
+        for (int n = 2;
+             exists(connection, QStringLiteral("SELECT COUNT(*) FROM users WHERE UserName = ?"), {name}); ++n)
             name = QStringLiteral("admin%1").arg(n);
-        const bool firstFree = !scalar(connection, QStringLiteral("SELECT COUNT(*) FROM users WHERE id = 1")).toLongLong();
+        const bool firstFree = !exists(connection, QStringLiteral("SELECT COUNT(*) FROM users WHERE id = 1"));
         const QString password = newPassword();
         connection.executeNative(
             QStringLiteral("INSERT INTO users (id, UserName, Password, FirstName, LastName, IsAdmin) "
                            "VALUES (?, ?, ?, ?, ?, 1)"),
-            {firstFree ? QVariant(1) : QVariant(), name, Passwords::hash(password),
-             QStringLiteral("System"), QStringLiteral("Administrator")});
+            {firstFree ? QVariant(1) : QVariant(), name, Passwords::hash(password), QStringLiteral("System"),
+             QStringLiteral("Administrator")});
         m_report.addedAdministrator = name;
         m_report.addedAdministratorPassword = password;
         added(kUsers, QStringLiteral("users \"%1\" (administrator)").arg(name));
@@ -446,16 +555,20 @@ private:
     void verify(Connection &connection)
     {
         for (TableCheck &check : m_report.checks) {
-            check.importedRows = scalar(connection, QStringLiteral("SELECT COUNT(*) FROM %1").arg(check.table)).toLongLong()
-                                 - m_addedPerTable.value(check.table);
+            check.importedRows =
+                scalar(connection, QStringLiteral("SELECT COUNT(*) FROM %1").arg(check.table)).toLongLong()
+                - m_addedPerTable.value(check.table);
             for (MoneySum &sum : check.sums)
-                sum.importedCents = scalar(connection, QStringLiteral("SELECT COALESCE(SUM(CAST(ROUND(%1 * 100) AS INTEGER)), 0) FROM %2")
-                                                           .arg(sum.column, check.table))
-                                        .toLongLong();
+                sum.importedCents =
+                    scalar(connection,
+                           QStringLiteral("SELECT COALESCE(SUM(CAST(ROUND(%1 * 100) AS INTEGER)), 0) FROM %2")
+                               .arg(sum.column, check.table))
+                        .toLongLong();
         }
     }
 
     ProgressHandler m_progress;
+    std::chrono::milliseconds m_readingLimit;
     Report m_report;
     std::unique_ptr<Jet::Reader> m_reader;
     std::unique_ptr<Connection> m_seeds;
@@ -482,7 +595,8 @@ bool TableCheck::passed() const
 
 bool Report::verified() const
 {
-    return std::all_of(checks.cbegin(), checks.cend(), [](const TableCheck &check) { return check.passed(); });
+    return std::all_of(checks.cbegin(), checks.cend(),
+                       [](const TableCheck &check) { return check.passed(); });
 }
 
 qint64 Report::importedRowCount() const
@@ -495,14 +609,21 @@ qint64 Report::importedRowCount() const
 
 QString Report::verificationTable() const
 {
-    const QStringList heading = {QStringLiteral("Table"), QStringLiteral("In file"), QStringLiteral("Read"),
-                                 QStringLiteral("Imported"), QStringLiteral("Amount column"),
-                                 QStringLiteral("Sum in file"), QStringLiteral("Sum imported"), QStringLiteral("Check")};
+    const QStringList heading = {QStringLiteral("Table"),         QStringLiteral("In file"),
+                                 QStringLiteral("Read"),          QStringLiteral("Imported"),
+                                 QStringLiteral("Amount column"), QStringLiteral("Sum in file"),
+                                 QStringLiteral("Sum imported"),  QStringLiteral("Check")};
     QList<QStringList> lines;
     for (const TableCheck &check : checks) {
         const QString result = check.passed() ? QStringLiteral("ok") : QStringLiteral("DIFFERENT");
-        QStringList line = {check.table, QString::number(check.storedRows), QString::number(check.readRows),
-                            QString::number(check.importedRows), QString(), QString(), QString(), result};
+        QStringList line = {check.table,
+                            QString::number(check.storedRows),
+                            QString::number(check.readRows),
+                            QString::number(check.importedRows),
+                            QString(),
+                            QString(),
+                            QString(),
+                            result};
         if (check.sums.isEmpty()) {
             lines << line;
             continue;
@@ -538,24 +659,31 @@ QString Report::verificationTable() const
 QString Report::summary(const QString &lineBreak) const
 {
     QStringList lines;
-    lines << QStringLiteral("The Access file '%1' was imported into the new database '%2': %3 rows in %4 tables.")
+    lines << QStringLiteral(
+                 "The Access file '%1' was imported into the new database '%2': %3 rows in %4 tables.")
                  .arg(QDir::toNativeSeparators(legacyPath), QDir::toNativeSeparators(nativePath))
                  .arg(importedRowCount())
                  .arg(checks.size());
     lines << QString() << QStringLiteral("Verification:") << verificationTable().split(u'\n');
     lines << QString();
     if (passwordsHashed)
-        lines << QStringLiteral("%1 passwords were protected; users log on with their old passwords.").arg(passwordsHashed);
+        lines << QStringLiteral("%1 passwords were protected; users log on with their old passwords.")
+                     .arg(passwordsHashed);
     if (amountsRounded)
-        lines << QStringLiteral("%1 amounts held fractions of a cent and were rounded to the cent.").arg(amountsRounded);
+        lines << QStringLiteral("%1 amounts held fractions of a cent and were rounded to the cent.")
+                     .arg(amountsRounded);
     if (!skippedTables.isEmpty())
-        lines << QStringLiteral("Tables not imported (unknown to this program): %1.").arg(skippedTables.join(QStringLiteral(", ")));
+        lines << QStringLiteral("Tables not imported (unknown to this program): %1.")
+                     .arg(skippedTables.join(QStringLiteral(", ")));
     if (!skippedColumns.isEmpty())
-        lines << QStringLiteral("Columns not imported (unknown to this program): %1.").arg(skippedColumns.join(QStringLiteral(", ")));
+        lines << QStringLiteral("Columns not imported (unknown to this program): %1.")
+                     .arg(skippedColumns.join(QStringLiteral(", ")));
     if (!absentTables.isEmpty())
-        lines << QStringLiteral("Tables missing from the Access file (left empty): %1.").arg(absentTables.join(QStringLiteral(", ")));
+        lines << QStringLiteral("Tables missing from the Access file (left empty): %1.")
+                     .arg(absentTables.join(QStringLiteral(", ")));
     if (!addedRows.isEmpty())
-        lines << QStringLiteral("Rows the program needs were added: %1.").arg(addedRows.join(QStringLiteral(", ")));
+        lines << QStringLiteral("Rows the program needs were added: %1.")
+                     .arg(addedRows.join(QStringLiteral(", ")));
     if (!addedAdministrator.isEmpty())
         lines << QStringLiteral("No administrator was found, so the administrator '%1' was added with the "
                                 "password '%2'. Note it now and change it after logging on.")
@@ -564,9 +692,10 @@ QString Report::summary(const QString &lineBreak) const
     return lines.join(lineBreak);
 }
 
-Report importFile(const QString &legacyPath, const QString &nativePath, const ProgressHandler &progress)
+Report importFile(const QString &legacyPath, const QString &nativePath, const ProgressHandler &progress,
+                  std::chrono::milliseconds readingLimit)
 {
-    return Importer(legacyPath, nativePath, progress).run();
+    return Importer(legacyPath, nativePath, progress, readingLimit).run();
 }
 
 QString freeNativePathBeside(const QString &legacyPath)
@@ -592,8 +721,7 @@ std::optional<qint64> amountInCents(const Jet::Value &value, bool *roundedAway)
             *roundedAway = rest != 0;
         return whole + (rest >= 50 ? 1 : rest <= -50 ? -1 : 0);
     }
-    case Jet::Value::Integer:
-        return value.integer * 100;
+    case Jet::Value::Integer: return value.integer * 100;
     case Jet::Value::Real:
     case Jet::Value::Text: {
         double number = value.real;
@@ -613,21 +741,20 @@ std::optional<qint64> amountInCents(const Jet::Value &value, bool *roundedAway)
             *roundedAway = std::fabs(scaled - double(cents)) > 1e-6 * std::max(1.0, std::fabs(scaled));
         return cents;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
 std::optional<QVariant> convertValue(const Jet::Value &value, const QString &declaredType, QString *problem)
 {
     if (value.isNull())
-        return nullValue();
+        return QVariant();
     if (value.kind == Jet::Value::Unsupported)
         return fail(problem, QStringLiteral("the value is of a kind that cannot be imported"));
     const Target target = targetOf(declaredType);
     const bool blankText = value.kind == Jet::Value::Text && value.text.trimmed().isEmpty();
     if (blankText && target != Target::Text)
-        return nullValue();
+        return QVariant();
 
     switch (target) {
     case Target::Text:
@@ -636,7 +763,8 @@ std::optional<QVariant> convertValue(const Jet::Value &value, const QString &dec
         case Jet::Value::Integer: return QVariant(QString::number(value.integer));
         case Jet::Value::Bool: return QVariant(QString::number(value.integer));
         case Jet::Value::Currency: return QVariant(plainCurrency(value.integer));
-        case Jet::Value::Real: return QVariant(QString::number(value.real, 'g', QLocale::FloatingPointShortest));
+        case Jet::Value::Real:
+            return QVariant(QString::number(value.real, 'g', QLocale::FloatingPointShortest));
         case Jet::Value::DateTime: {
             const Jet::DateTimeParts parts = Jet::dateTimeParts(value.real);
             if (!parts.date.isValid())
@@ -653,9 +781,11 @@ std::optional<QVariant> convertValue(const Jet::Value &value, const QString &dec
         case Jet::Value::Currency:
             if (value.integer % 10000 == 0)
                 return QVariant(value.integer / 10000);
-            return fail(problem, QStringLiteral("%1 is not a whole number").arg(plainCurrency(value.integer)));
+            return fail(problem,
+                        QStringLiteral("%1 is not a whole number").arg(plainCurrency(value.integer)));
         case Jet::Value::Real:
-            if (std::isfinite(value.real) && value.real == std::trunc(value.real) && std::fabs(value.real) < 9.0e15)
+            if (std::isfinite(value.real) && value.real == std::trunc(value.real)
+                && std::fabs(value.real) < 9.0e15)
                 return QVariant(qint64(value.real));
             return fail(problem, QStringLiteral("%1 is not a whole number").arg(value.real));
         case Jet::Value::Text: {

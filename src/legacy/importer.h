@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -26,9 +27,9 @@ struct MoneySum {
 // One line of the verification table.
 struct TableCheck {
     QString table;
-    qint64 storedRows = 0;    // the count the Access file keeps for the table
-    qint64 readRows = 0;      // rows actually read from it
-    qint64 importedRows = 0;  // those rows found in the new file
+    qint64 storedRows = 0; // the count the Access file keeps for the table
+    qint64 readRows = 0; // rows actually read from it
+    qint64 importedRows = 0; // those rows found in the new file
     QList<MoneySum> sums;
     bool passed() const;
 };
@@ -37,12 +38,12 @@ struct Report {
     QString legacyPath;
     QString nativePath;
     QList<TableCheck> checks;
-    QStringList skippedTables;   // Access tables the program does not know, with their rows
-    QStringList skippedColumns;  // "Table.Column" the program does not know
-    QStringList absentTables;    // program tables the Access file does not have
-    QStringList addedRows;       // rows the program needs that were added
+    QStringList skippedTables; // Access tables the program does not know, with their rows
+    QStringList skippedColumns; // "Table.Column" the program does not know
+    QStringList absentTables; // program tables the Access file does not have
+    QStringList addedRows; // rows the program needs that were added
     int passwordsHashed = 0;
-    int amountsRounded = 0;      // amounts that held fractions of a cent
+    int amountsRounded = 0; // amounts that held fractions of a cent
     // Set when no administrator was found and one was added: its name and its
     // one-time password, which only the person importing is shown.
     QString addedAdministrator;
@@ -57,12 +58,13 @@ struct Report {
 };
 
 struct Progress {
+    bool checking = false; // the file is being read through before the import
     QString table;
-    int tableNumber = 0;  // 1-based
+    int tableNumber = 0; // 1-based
     int tableCount = 0;
-    qint64 tableRows = 0;     // read so far in this table
-    qint64 tableTotal = 0;    // as the Access file counts them
-    qint64 rowsDone = 0;      // over all tables
+    qint64 tableRows = 0; // read so far in this table
+    qint64 tableTotal = 0; // as the Access file counts them
+    qint64 rowsDone = 0; // over all tables
     qint64 rowsTotal = 0;
     bool tableFinished = false;
 };
@@ -72,8 +74,10 @@ using ProgressHandler = std::function<bool(const Progress &)>;
 class Failure : public std::runtime_error {
 public:
     Failure(const QString &description, bool cancelled = false, const Report &report = {})
-        : std::runtime_error(description.toStdString()), m_description(description),
-          m_cancelled(cancelled), m_report(report) {}
+        : std::runtime_error(description.toStdString()), m_description(description), m_cancelled(cancelled),
+          m_report(report)
+    {
+    }
     QString description() const { return m_description; }
     bool cancelled() const { return m_cancelled; }
     // What was known when it failed (the verification table when that failed).
@@ -86,9 +90,11 @@ private:
 };
 
 // Imports legacyPath into the new file nativePath, which must not exist. Throws
-// Failure; on any failure nothing is left at nativePath or beside it.
-Report importFile(const QString &legacyPath, const QString &nativePath,
-                  const ProgressHandler &progress = {});
+// Failure; on any failure nothing is left at nativePath or beside it. A file that
+// cannot be read through within readingLimit (by default, from its size) counts
+// as damaged.
+Report importFile(const QString &legacyPath, const QString &nativePath, const ProgressHandler &progress = {},
+                  std::chrono::milliseconds readingLimit = {});
 
 // "company.sqlite" beside "company.mdb"; "company (2).sqlite", "(3)"... when taken.
 QString freeNativePathBeside(const QString &legacyPath);

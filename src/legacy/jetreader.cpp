@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <unistd.h>
 #include <iconv.h>
-#include <memory>
 #include <mdbtools.h>
+#include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace Jet {
@@ -35,11 +35,26 @@ Error damaged(const QString &what)
     return Error(QStringLiteral("The Access file is damaged: %1.").arg(what));
 }
 
-quint16 le16(const unsigned char *p) { return qFromLittleEndian<quint16>(p); }
-quint32 le32(const unsigned char *p) { return qFromLittleEndian<quint32>(p); }
-qint64 le64(const unsigned char *p) { return qFromLittleEndian<qint64>(p); }
-double leDouble(const unsigned char *p) { return std::bit_cast<double>(qFromLittleEndian<quint64>(p)); }
-float leFloat(const unsigned char *p) { return std::bit_cast<float>(qFromLittleEndian<quint32>(p)); }
+quint16 le16(const unsigned char *p)
+{
+    return qFromLittleEndian<quint16>(p);
+}
+quint32 le32(const unsigned char *p)
+{
+    return qFromLittleEndian<quint32>(p);
+}
+qint64 le64(const unsigned char *p)
+{
+    return qFromLittleEndian<qint64>(p);
+}
+double leDouble(const unsigned char *p)
+{
+    return std::bit_cast<double>(qFromLittleEndian<quint64>(p));
+}
+float leFloat(const unsigned char *p)
+{
+    return std::bit_cast<float>(qFromLittleEndian<quint32>(p));
+}
 
 Type typeOf(int libmdbType)
 {
@@ -62,7 +77,7 @@ Type typeOf(int libmdbType)
     }
 }
 
-// The fixed size a value of this type must have in a row.
+// The bytes a value of this type takes in a row: what the reader reads of it.
 int fixedSize(Type type)
 {
     switch (type) {
@@ -73,8 +88,8 @@ int fixedSize(Type type)
     case Type::Currency:
     case Type::Double:
     case Type::DateTime: return 8;
-    case Type::ReplicationId:
-    case Type::Decimal: return 16;
+    case Type::ReplicationId: return 16;
+    case Type::Decimal: return 17;
     default: return 0;
     }
 }
@@ -84,8 +99,8 @@ class CodePageDecoder {
 public:
     explicit CodePageDecoder(int codePage)
     {
-        const QByteArray name = codePage > 0 ? QByteArray("CP") + QByteArray::number(codePage)
-                                             : QByteArray("CP1252");
+        const QByteArray name =
+            codePage > 0 ? QByteArray("CP") + QByteArray::number(codePage) : QByteArray("CP1252");
         m_iconv = iconv_open("UTF-16LE", name.constData());
         if (m_iconv == iconv_t(-1))
             m_iconv = iconv_open("UTF-16LE", "CP1252");
@@ -243,14 +258,13 @@ Reader::Reader(const QString &path)
     // or a foreign file is refused here with a plain explanation.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("The file '%1' cannot be read: %2.")
-                        .arg(displayName(path), file.errorString()));
+        throw Error(
+            QStringLiteral("The file '%1' cannot be read: %2.").arg(displayName(path), file.errorString()));
     const QByteArray head = file.read(0x20);
     const qint64 size = file.size();
     file.close();
     if (head.size() < 0x20 || head.mid(4, 15) != QByteArrayLiteral("Standard Jet DB"))
-        throw Error(QStringLiteral("The file '%1' is not an Access (.mdb) database.")
-                        .arg(displayName(path)));
+        throw Error(QStringLiteral("The file '%1' is not an Access (.mdb) database.").arg(displayName(path)));
     const int version = quint8(head.at(0x14));
     if (version > MDB_VER_JET4)
         throw Error(QStringLiteral("The file '%1' was written by a newer Access than this "
@@ -278,8 +292,8 @@ Reader::Reader(const QString &path)
     GPtrArray *catalog = mdb_read_catalog(mdb, MDB_TABLE);
     if (!catalog)
         throw damaged(QStringLiteral("its list of tables cannot be read"));
-    for (guint i = 0; i < mdb->num_catalog; ++i) {
-        auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
+    for (guint i = 0; i < catalog->len; ++i) {
+        auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(catalog, i));
         if (entry->object_type != MDB_TABLE || mdb_is_system_table(entry))
             continue;
         const QString name = QString::fromUtf8(entry->object_name);
@@ -300,7 +314,7 @@ Reader::Reader(const QString &path)
             const auto *column = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, c));
             const Type type = typeOf(column->col_type);
             const int fixed = fixedSize(type);
-            if (column->is_fixed && fixed && column->col_size != fixed)
+            if (column->is_fixed && column->col_size < fixed)
                 throw damaged(QStringLiteral("the column '%1' of table '%2' has an impossible size")
                                   .arg(QString::fromUtf8(column->name), name));
             info.columns.append({QString::fromUtf8(column->name), type, column->col_num});
@@ -343,6 +357,9 @@ qint64 Reader::readRows(const Table &wanted, const QList<int> &columns, const Ro
         const quint32 length = word & 0x3fffffff;
         const int pageRow = int(le32(head + 4));
         memo.clear();
+        if (qint64(length) > m_pageCount * m_pageSize)
+            throw damaged(
+                QStringLiteral("a memo of column '%1' claims to be larger than the file").arg(columnName));
         if (word & 0x80000000) {
             if (qsizetype(length) > field.siz - kMemoHeader)
                 throw damaged(QStringLiteral("a memo of column '%1' is cut short").arg(columnName));
@@ -355,8 +372,7 @@ qint64 Reader::readRows(const Table &wanted, const QList<int> &columns, const Ro
                 const QuietLibrary quiet;
                 return mdb_find_pg_row(mdb, pageRow, &buffer, &start, &size) == 0;
             }();
-            if (!found || size < length
-                || start + size > size_t(m_pageSize))
+            if (!found || size < length || start + size > size_t(m_pageSize))
                 throw damaged(QStringLiteral("a memo of column '%1' cannot be found").arg(columnName));
             memo = QByteArray(static_cast<const char *>(buffer) + start, length);
         } else if ((word & 0xff000000) == 0) {
@@ -371,8 +387,7 @@ qint64 Reader::readRows(const Table &wanted, const QList<int> &columns, const Ro
                     const QuietLibrary quiet;
                     return mdb_find_pg_row(mdb, next, &buffer, &start, &size) == 0;
                 }();
-                if (!found
-                    || size < 4 || start + size > size_t(m_pageSize))
+                if (!found || size < 4 || start + size > size_t(m_pageSize))
                     throw damaged(QStringLiteral("a long memo of column '%1' is broken").arg(columnName));
                 const auto *chunk = static_cast<const unsigned char *>(buffer) + start;
                 next = int(le32(chunk));
@@ -390,7 +405,6 @@ qint64 Reader::readRows(const Table &wanted, const QList<int> &columns, const Ro
 
     qint64 count = 0;
     mdb_rewind_table(table);
-    table->cur_pg_num = 1;
     auto nextPage = [&] {
         const QuietLibrary quiet;
         return mdb_read_next_dpg(table) != 0;
@@ -399,9 +413,8 @@ qint64 Reader::readRows(const Table &wanted, const QList<int> &columns, const Ro
         const quint32 pageNumber = table->cur_phys_pg;
         const int rows = le16(page + rowCountOffset);
         if (rows > maxRows)
-            throw damaged(QStringLiteral("page %1 of table '%2' lists too many rows")
-                              .arg(pageNumber)
-                              .arg(wanted.name));
+            throw damaged(
+                QStringLiteral("page %1 of table '%2' lists too many rows").arg(pageNumber).arg(wanted.name));
         for (int row = 0; row < rows; ++row) {
             const int rawStart = le16(page + rowCountOffset + 2 + row * 2);
             if (rawStart & kDeletedRow)
@@ -437,8 +450,7 @@ qint64 Reader::readRows(const Table &wanted, const QList<int> &columns, const Ro
                     continue;
                 }
                 if (field.siz < 0 || field.start < 0 || field.start + field.siz > m_pageSize
-                    || (fixedSize(column.type) && field.siz != fixedSize(column.type)
-                        && column.type != Type::ReplicationId && column.type != Type::Decimal))
+                    || field.siz < fixedSize(column.type))
                     throw damaged(QStringLiteral("a value of column '%1' in table '%2' lies outside "
                                                  "its row")
                                       .arg(column.name, wanted.name));
@@ -475,9 +487,8 @@ qint64 Reader::readRows(const Table &wanted, const QList<int> &columns, const Ro
                 case Type::Text:
                     value.kind = Value::Text;
                     value.text = m_jetVersion == 4
-                                     ? decodeJet4Text(reinterpret_cast<const char *>(data), field.siz)
-                                     : m_handles->codePage->decode(reinterpret_cast<const char *>(data),
-                                                                   field.siz);
+                        ? decodeJet4Text(reinterpret_cast<const char *>(data), field.siz)
+                        : m_handles->codePage->decode(reinterpret_cast<const char *>(data), field.siz);
                     break;
                 case Type::Memo:
                     value.kind = Value::Text;
@@ -498,9 +509,7 @@ qint64 Reader::readRows(const Table &wanted, const QList<int> &columns, const Ro
                     g_free(text);
                     break;
                 }
-                default:
-                    value.kind = Value::Unsupported;
-                    break;
+                default: value.kind = Value::Unsupported; break;
                 }
             }
             ++count;

@@ -18,7 +18,9 @@ namespace Jet {
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString &description)
-        : std::runtime_error(description.toStdString()), m_description(description) {}
+        : std::runtime_error(description.toStdString()), m_description(description)
+    {
+    }
     QString description() const { return m_description; }
 
 private:
@@ -26,15 +28,28 @@ private:
 };
 
 enum class Type {
-    Boolean, Byte, Integer, LongInteger, Currency, Single, Double, DateTime,
-    Binary, Text, OleObject, Memo, ReplicationId, Decimal, Other
+    Boolean,
+    Byte,
+    Integer,
+    LongInteger,
+    Currency,
+    Single,
+    Double,
+    DateTime,
+    Binary,
+    Text,
+    OleObject,
+    Memo,
+    ReplicationId,
+    Decimal,
+    Other
 };
 QString typeName(Type type);
 
 struct Column {
     QString name;
     Type type = Type::Other;
-    int nullBit = 0;  // position of the column in each row's null mask
+    int nullBit = 0; // position of the column in each row's null mask
 };
 
 struct Table {
@@ -51,16 +66,16 @@ struct Table {
 struct Value {
     enum Kind { Null, Bool, Integer, Currency, Real, DateTime, Text, Unsupported };
     Kind kind = Null;
-    qint64 integer = 0;  // Bool (0/1), Integer, Currency (1/10000)
-    double real = 0;     // Real, DateTime (days since 30 December 1899)
-    QString text;        // Text (also memos and decimals as written)
+    qint64 integer = 0; // Bool (0/1), Integer, Currency (1/10000)
+    double real = 0; // Real, DateTime (days since 30 December 1899)
+    QString text; // Text (also memos and decimals as written)
     bool isNull() const { return kind == Null; }
 };
 
 // Where a row lies in the file; tests use it to prepare damaged copies.
 struct RowPlace {
     quint32 page = 0;
-    int start = 0;  // offset of the row inside its page
+    int start = 0; // offset of the row inside its page
     int size = 0;
 };
 
@@ -72,7 +87,7 @@ public:
     Reader(const Reader &) = delete;
     Reader &operator=(const Reader &) = delete;
 
-    int jetVersion() const { return m_jetVersion; }  // 3 or 4
+    int jetVersion() const { return m_jetVersion; } // 3 or 4
     int pageSize() const { return m_pageSize; }
     // The user tables, in catalog order.
     const QList<Table> &tables() const { return m_tables; }

@@ -5,8 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QProgressDialog>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace LegacyImport {
@@ -47,20 +48,25 @@ QString importForLogin(QWidget *parent, const QString &legacyPath)
     dialog.setMinimumDuration(0);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
+    dialog.setRange(0, 0);
     dialog.show();
     QCoreApplication::processEvents();
 
     // Everything runs on the user-interface thread; the dialog stays alive because
     // events are handled between batches of rows.
     const ProgressHandler progress = [&dialog](const Progress &step) {
-        dialog.setMaximum(int(std::min<qint64>(step.rowsTotal, INT_MAX)));
-        dialog.setValue(int(std::min<qint64>(step.rowsDone, INT_MAX)));
-        dialog.setLabelText(QStringLiteral("Importing table %1 (%2 of %3): %4 of %5 rows")
-                                .arg(step.table)
-                                .arg(step.tableNumber)
-                                .arg(step.tableCount)
-                                .arg(step.tableRows)
-                                .arg(step.tableTotal));
+        if (step.checking) {
+            dialog.setLabelText(QStringLiteral("Checking the Access file..."));
+        } else {
+            dialog.setMaximum(int(std::min<qint64>(step.rowsTotal, INT_MAX)));
+            dialog.setValue(int(std::min<qint64>(step.rowsDone, INT_MAX)));
+            dialog.setLabelText(QStringLiteral("Importing table %1 (%2 of %3): %4 of %5 rows")
+                                    .arg(step.table)
+                                    .arg(step.tableNumber)
+                                    .arg(step.tableCount)
+                                    .arg(step.tableRows)
+                                    .arg(step.tableTotal));
+        }
         QCoreApplication::processEvents();
         return !dialog.wasCanceled();
     };
@@ -84,14 +90,20 @@ QString importForLogin(QWidget *parent, const QString &legacyPath)
 
 int runImportCommand(const QString &legacyPath, const QString &nativePath)
 {
-    const ProgressHandler progress = [](const Progress &step) {
+    bool announced = false;
+    const ProgressHandler progress = [&announced](const Progress &step) {
+        if (step.checking && !announced) {
+            announced = true;
+            writeLine(stdout, QStringLiteral("Checking the Access file..."));
+        }
         if (step.tableFinished)
-            writeLine(stdout, QStringLiteral("[%1/%2] %3: %4 of %5 rows")
-                                  .arg(step.tableNumber)
-                                  .arg(step.tableCount)
-                                  .arg(step.table)
-                                  .arg(step.tableRows)
-                                  .arg(step.tableTotal));
+            writeLine(stdout,
+                      QStringLiteral("[%1/%2] %3: %4 of %5 rows")
+                          .arg(step.tableNumber)
+                          .arg(step.tableCount)
+                          .arg(step.table)
+                          .arg(step.tableRows)
+                          .arg(step.tableTotal));
         return true;
     };
     try {
@@ -101,8 +113,9 @@ int runImportCommand(const QString &legacyPath, const QString &nativePath)
     } catch (const Failure &failure) {
         writeLine(stderr, failureText(failure, legacyPath, QStringLiteral("\n")));
     } catch (const std::exception &error) {
-        writeLine(stderr, QStringLiteral("The Access file '%1' could not be imported: %2")
-                              .arg(QDir::toNativeSeparators(legacyPath), QString::fromLocal8Bit(error.what())));
+        writeLine(stderr,
+                  QStringLiteral("The Access file '%1' could not be imported: %2")
+                      .arg(QDir::toNativeSeparators(legacyPath), QString::fromLocal8Bit(error.what())));
     }
     return 1;
 }

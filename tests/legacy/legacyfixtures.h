@@ -11,8 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QtEndian>
 #include <QTest>
+#include <QtEndian>
 
 namespace LegacyFixtures {
 
@@ -58,8 +58,8 @@ inline QByteArray sha256(const QString &path)
 // Every entry of a folder, hidden ones included, so a left-over temporary file shows.
 inline QStringList entries(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 inline const Jet::Table *findTable(const Jet::Reader &reader, const QString &name)

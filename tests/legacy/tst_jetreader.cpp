@@ -1,9 +1,11 @@
+#include "legacy/isolatedcheck.h"
 #include "legacy/jetreader.h"
 #include "legacyfixtures.h"
 
 #include <QTemporaryDir>
-#include <fcntl.h>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace LegacyFixtures;
 
@@ -31,9 +33,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("expected");
         QTest::newRow("plain UTF-16") << QByteArray("O\0'\0B\0", 6) << QStringLiteral("O'B");
-        QTest::newRow("compressed Latin-1") << QByteArray("\xff\xfe" "Caf\xe9", 6) << QStringLiteral("Café");
-        QTest::newRow("compressed run broken by UTF-16 Chinese")
-            << QByteArray("\xff\xfe" "a\0\x20\x5f\0b", 8) << QStringLiteral("a张b");
+        QTest::newRow("compressed Latin-1") << QByteArray("\xff\xfe"
+                                                          "Caf\xe9",
+                                                          6)
+                                            << QStringLiteral("Café");
+        QTest::newRow("compressed run broken by UTF-16 Chinese") << QByteArray("\xff\xfe"
+                                                                               "a\0\x20\x5f\0b",
+                                                                               8)
+                                                                 << QStringLiteral("a张b");
         QTest::newRow("Arabic stays UTF-16") << QByteArray("\x34\x06\x31\x06", 4) << QStringLiteral("شر");
         QTest::newRow("empty text") << QByteArray() << QString();
         QTest::newRow("only the compression mark") << QByteArray("\xff\xfe", 2) << QString();
@@ -52,8 +59,8 @@ private Q_SLOTS:
         QTest::addColumn<QTime>("time");
         QTest::newRow("day zero") << 0.0 << QDate(1899, 12, 30) << QTime(0, 0);
         QTest::newRow("29 February with time") << 45351.0 + 9.5 / 24 << QDate(2024, 2, 29) << QTime(9, 30);
-        QTest::newRow("last second of a year") << 43830.0 + 86399.0 / 86400 << QDate(2019, 12, 31)
-                                               << QTime(23, 59, 59);
+        QTest::newRow("last second of a year")
+            << 43830.0 + 86399.0 / 86400 << QDate(2019, 12, 31) << QTime(23, 59, 59);
         QTest::newRow("a hair before midnight rounds to the next day")
             << 45351.99999999 << QDate(2024, 3, 1) << QTime(0, 0);
         QTest::newRow("before 1899 the time is counted away from zero")
@@ -86,23 +93,24 @@ private Q_SLOTS:
         if (emptied)
             makeNullValueEmpty(path, QStringLiteral("Clients"), 4, QStringLiteral("ContactName"));
 
-        const QHash<qint64, Jet::Value> contacts = columnById(path, QStringLiteral("Clients"),
-                                                              QStringLiteral("ContactName"));
+        const QHash<qint64, Jet::Value> contacts =
+            columnById(path, QStringLiteral("Clients"), QStringLiteral("ContactName"));
         QCOMPARE(int(contacts.value(4).kind), kind);
         QCOMPARE(contacts.value(4).text, QString());
         // The neighbours keep their values: only the one null bit changed.
         QCOMPARE(contacts.value(3).text, QStringLiteral("Mark Smith"));
         QCOMPARE(contacts.value(5).text, QStringLiteral("Laura Jensen"));
-        const QHash<qint64, Jet::Value> phones = columnById(path, QStringLiteral("Clients"),
-                                                            QStringLiteral("Phone"));
+        const QHash<qint64, Jet::Value> phones =
+            columnById(path, QStringLiteral("Clients"), QStringLiteral("Phone"));
         QCOMPARE(int(phones.value(4).kind), int(Jet::Value::Null));
     }
 
     void readsLongMemoInFull()
     {
-        const QHash<qint64, Jet::Value> remarks = columnById(dataPath(kSample), QStringLiteral("InvoiceReceipt"),
-                                                             QStringLiteral("Remark"));
-        const QJsonArray row = jsonTable(QStringLiteral("InvoiceReceipt")).value(u"rows").toArray().at(2).toArray();
+        const QHash<qint64, Jet::Value> remarks =
+            columnById(dataPath(kSample), QStringLiteral("InvoiceReceipt"), QStringLiteral("Remark"));
+        const QJsonArray row =
+            jsonTable(QStringLiteral("InvoiceReceipt")).value(u"rows").toArray().at(2).toArray();
         QCOMPARE(row.at(0).toInt(), 3);
         QCOMPARE(remarks.value(3).text.size(), 3205);
         QCOMPARE(remarks.value(3).text, row.at(6).toString());
@@ -173,6 +181,48 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Jet::Error, Jet::Reader reader(path));
     }
 
+    void readsThroughInAChildProcessFirst_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("keepWaiting");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("sound file") << QString() << true << int(Jet::CheckOutcome::Readable) << QString();
+        QTest::newRow("row outside its page")
+            << "row offset" << true << int(Jet::CheckOutcome::Damaged) << "lies outside its page";
+        // A pipe that nobody writes to never finishes reading, as libmdb never does on
+        // some damaged files (one flipped bit in the catalog's properties can make it
+        // loop, depending on what its memory held before, so no fixture shows it
+        // every time).
+        QTest::newRow("reading never ends")
+            << "endless" << true << int(Jet::CheckOutcome::Damaged) << "did not come to an end";
+        QTest::newRow("stopped by the user")
+            << "endless" << false << int(Jet::CheckOutcome::Cancelled) << QString();
+    }
+    void readsThroughInAChildProcessFirst()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, keepWaiting);
+        QFETCH(int, result);
+        QFETCH(QString, problem);
+        QTemporaryDir folder;
+        QString path = copyOf(kSample, folder.path(), QStringLiteral("sample.mdb"));
+        if (damage == u"row offset") {
+            QByteArray bytes = contents(path);
+            const Jet::RowPlace row = placeOfRow(path, QStringLiteral("Clients"), 1);
+            bytes.replace(qsizetype(row.page) * 4096 + 14, 2, QByteArray("\xff\x1f", 2));
+            writeContents(path, bytes);
+        } else if (damage == u"endless") {
+            path = folder.filePath(QStringLiteral("pipe.mdb"));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+
+        const Jet::CheckOutcome outcome =
+            Jet::checkInChildProcess(path, std::chrono::seconds(3), [&] { return keepWaiting; });
+        QCOMPARE(int(outcome.result), result);
+        QVERIFY2(outcome.problem.contains(problem), qPrintable(outcome.problem));
+    }
+
     void opensTheFileForReadingOnly()
     {
         // Checked on the open descriptor itself, which holds even for a user whom
@@ -180,7 +230,8 @@ private Q_SLOTS:
         const QString path = QFileInfo(dataPath(kSample)).canonicalFilePath();
         Jet::Reader reader(path);
         int descriptors = 0;
-        for (const QFileInfo &link : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+        for (const QFileInfo &link :
+             QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
             if (link.symLinkTarget() != path)
                 continue;
             ++descriptors;
