@@ -28,7 +28,7 @@ const char *const MainWindow::kWebsite = "https://vexo-mgt.example.com/";
 
 namespace {
 
-// Shows the background picture once, anchored top left, instead of tiling it.
+// Shows the background picture once, scaled to cover the area, instead of tiling it.
 class PictureArea final : public QMdiArea {
 public:
     explicit PictureArea(QWidget *parent) : QMdiArea(parent), m_picture(Artwork::background())
@@ -41,7 +41,9 @@ protected:
     {
         QMdiArea::paintEvent(event);
         QPainter painter(viewport());
-        painter.drawPixmap(0, 0, m_picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize covering = m_picture.size().scaled(viewport()->size(), Qt::KeepAspectRatioByExpanding);
+        painter.drawPixmap(QRect(QPoint(0, 0), covering), m_picture);
     }
 
 private:

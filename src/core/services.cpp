@@ -8,6 +8,30 @@
 
 namespace {
 
+// Lines laid out in columns (a verification table, say) keep them in a fixed-width
+// block; the other lines wrap as usual.
+QString keepingColumns(const QString &text)
+{
+    QString html;
+    bool inTable = false;
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        const bool tabular = line.contains(QLatin1String("   "));
+        if (tabular && !inTable)
+            html += QStringLiteral("<pre>");
+        else if (!tabular && inTable)
+            html += QStringLiteral("</pre>");
+        else if (i > 0 && !tabular)
+            html += QStringLiteral("<br>");
+        else if (i > 0)
+            html += u'\n';
+        html += line.toHtmlEscaped();
+        inTable = tabular;
+    }
+    return inTable ? html + QStringLiteral("</pre>") : html;
+}
+
 class RealMessages final : public MessageService {
 public:
     MsgAnswer show(const QString &text, MsgIcon icon, MsgButtons buttons,
@@ -15,7 +39,14 @@ public:
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(title.isEmpty() ? QString::fromLatin1(kAppTitle) : title);
-        box.setText(QString(text).replace(u'\r', u'\n'));
+        const QString shown = QString(text).replace(u'\r', u'\n');
+        if (shown.contains(QLatin1String("   "))) {
+            box.setTextFormat(Qt::RichText);
+            box.setText(keepingColumns(shown));
+        } else {
+            box.setTextFormat(Qt::PlainText);
+            box.setText(shown);
+        }
         switch (icon) {
         case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
         case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
