@@ -13,7 +13,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -300,7 +299,8 @@ void RecordScreen::deleteClicked()
             return;
         if (refuseDelete())
             return;
-        if (!m_config.keyField || m_config.keyField->text().trimmed().isEmpty())
+        if (m_config.deleteNeedsKeyText &&
+            (!m_config.keyField || m_config.keyField->text().trimmed().isEmpty()))
             return;
         if (!dependenciesAllowDelete())
             return;
@@ -438,20 +438,21 @@ void RecordScreen::showEvent(QShowEvent *event)
 
 bool RecordScreen::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate && m_firstShowingDone) {
-        // Inside the main window only the active child counts as becoming active.
-        QMdiSubWindow *sub = subWindowOf(this);
-        if (!sub || (sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub))
-            trapErrors([this] { windowActivated(); });
-    }
+    // Inside the main window a child becomes active only when it is chosen among the
+    // children (aboutToActivate); the main window regaining the focus, after a message
+    // box say, does not count.
+    if (event->type() == QEvent::WindowActivate && m_firstShowingDone && !subWindowOf(this))
+        trapErrors([this] { windowActivated(); });
     return QWidget::event(event);
 }
 
 bool RecordScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_config.keyField && event->type() == QEvent::FocusOut && isVisible()) {
-        // Leaving the field for another control runs the look-up; the window losing
-        // its activation or a pop-up does not.
+    // Leaving the field for another control runs the look-up; the window losing its
+    // activation, a pop-up, or the field being locked (which hands the focus on by
+    // itself) does not.
+    if (watched == m_config.keyField && event->type() == QEvent::FocusOut && isVisible() &&
+        m_config.keyField->isEnabled()) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             trapErrors([this] { lookupByName(); });

@@ -52,6 +52,8 @@ struct RecordScreenConfig {
     bool hasCloseControl = false;
     bool focusKeyOnNew = true;
     bool lockAfterBack = true;
+    // Members that test the key text before a delete; the others go by the current id.
+    bool deleteNeedsKeyText = true;
 };
 
 // One row of one table at a time, browsed in id order with eight buttons; rows are

@@ -122,6 +122,8 @@ ClientCreation::ClientCreation(QWidget *parent) : RecordScreen(parent)
                                {QStringLiteral("To Date"), 1200}});
     for (Grid *status : {m_bills, m_maintenance}) {
         status->setReadOnly(true);
+        // Read-only: Tab passes the grid on rather than walking every cell.
+        status->setTabKeyNavigation(false);
         status->setMinimumHeight(110);
     }
     auto *billsLabel = new QLabel(QStringLiteral("Bills Status"), this);

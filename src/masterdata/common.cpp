@@ -68,6 +68,7 @@ common::common(QWidget *parent) : RecordScreen(parent)
     config.fields = {m_name};
     config.hasCloseControl = true;
     config.lockAfterBack = false;
+    config.deleteNeedsKeyText = false;
     configure(config);
     resize(520, 130);
 }

@@ -73,6 +73,7 @@ frmusers::frmusers(QWidget *parent) : RecordScreen(parent)
     config.keyField = m_userName;
     config.fields = {m_userName, m_password, m_firstName, m_lastName, m_isAdmin};
     config.focusKeyOnNew = false;
+    config.deleteNeedsKeyText = false;
     config.sql = {.firstRow = Sql::firstRow,
                   .rowById = Sql::rowById,
                   .firstInOrder = Sql::firstInOrder,

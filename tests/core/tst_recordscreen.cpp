@@ -31,6 +31,8 @@ private Q_SLOTS:
     void backAfterNewOnEmptyTable();
     void editWithNoRowOnDisplayDoesNothing();
     void deleteWithClearedFieldsDoesNothing();
+    void backByKeyboardFromTheKeyFieldKeepsTheRow_data();
+    void backByKeyboardFromTheKeyFieldKeepsTheRow();
     void exitClosesTheWindow();
     void windowHasNoCloseControl();
     void insideTheMainWindowExitClosesTheChildWindow();
@@ -212,6 +214,32 @@ void TestRecordScreen::deleteWithClearedFieldsDoesNothing()
     run(screen, {"DeleteBtn", "DeleteBtn"});
     QCOMPARE(m_fakes->messages.shown.size(), 1);
     QCOMPARE(m_db->scalar("SELECT count(*) FROM item").toInt(), 1);
+}
+
+void TestRecordScreen::backByKeyboardFromTheKeyFieldKeepsTheRow_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("back from edit") << QStringList{"Editbtn"};
+    QTest::newRow("back from new") << QStringList{"Addbtn"};
+}
+
+// Locking the field that has the focus moves the focus on; that is no user leaving
+// the field, so no look-up by key text may replace the row of the current id.
+void TestRecordScreen::backByKeyboardFromTheKeyFieldKeepsTheRow()
+{
+    QFETCH(QStringList, steps);
+
+    m_ids << m_db->addItem(QStringLiteral("Twin")) << m_db->addItem(QStringLiteral("Twin"), false, 2);
+    FrmItemCreation *screen = openScreen();
+    run(screen, QStringList{"NextBtn"} + steps + QStringList{"type:TXTItemName=Twin"});
+    QLineEdit *name = line(screen, "TXTItemName");
+    name->setFocus(Qt::MouseFocusReason);
+    // As its access key does: the focus stays in the field.
+    button(screen, "Exitbtn")->click();
+
+    QCOMPARE(ScreenHarness::captions(screen), kBrowse);
+    QCOMPARE(screen->currentId(), QString::number(m_ids.at(1)));
+    QCOMPARE(text(screen, "TxtPrice"), QStringLiteral("2.00"));
 }
 
 void TestRecordScreen::exitClosesTheWindow()

@@ -42,6 +42,8 @@ private Q_SLOTS:
     void acceptedNamesAreStoredAsTyped_data();
     void acceptedNamesAreStoredAsTyped();
     void renameToExistingNameIsAccepted();
+    void editSaveKeepsTheTextAsTypedAndTheGrids();
+    void tabOrderFollowsTheFields();
     void deleteRules_data();
     void deleteRules();
     void billsStatus_data();
@@ -181,6 +183,51 @@ void TestClientCreation::renameToExistingNameIsAccepted()
     run(screen, {"Bottombtn", "Editbtn", "type:TxtCompanyName=Acme", "Editbtn"});
     QVERIFY(m_fakes->messages.shown.isEmpty());
     QCOMPARE(m_db->scalar("SELECT CompanyName FROM Clients WHERE id = ?", {other}).toString(), QStringLiteral("Acme"));
+}
+
+void TestClientCreation::editSaveKeepsTheTextAsTypedAndTheGrids()
+{
+    const int client = m_db->addClient(QStringLiteral("Acme"));
+    const int operation = m_db->addOperation(client, m_db->addItem(QStringLiteral("Pump")));
+    ClientCreation *screen = openScreen();
+    QCOMPARE(bills()->rows(), 1);
+    // A bill added meanwhile shows only once the client is shown again.
+    m_db->addBill(operation, 1, 2, 10, QDate(2026, 1, 1));
+    run(screen, {"Editbtn", "type:TxtCompanyName=  Acme AG ", "type:TXTContactName= Jo ", "Editbtn"});
+
+    QVERIFY(m_fakes->messages.shown.isEmpty());
+    QCOMPARE(ScreenHarness::captions(screen), QStringLiteral("&New|&Edit|&Delete|<<|<|>|>>|E&xit"));
+    QCOMPARE(m_db->scalar("SELECT CompanyName FROM Clients WHERE id = ?", {client}).toString(), QStringLiteral("Acme AG"));
+    QCOMPARE(m_db->scalar("SELECT ContactName FROM Clients WHERE id = ?", {client}).toString(), QStringLiteral("Jo"));
+    QCOMPARE(text(screen, "TxtCompanyName"), QStringLiteral("  Acme AG "));
+    QCOMPARE(text(screen, "TXTContactName"), QStringLiteral(" Jo "));
+    QCOMPARE(bills()->rows(), 1);
+    QVERIFY(!line(screen, "TxtCompanyName")->isEnabled());
+}
+
+// Tab walks the fields, then each status grid once (arrows move inside a grid),
+// then the buttons.
+void TestClientCreation::tabOrderFollowsTheFields()
+{
+    const int client = m_db->addClient(QStringLiteral("Acme"));
+    const int item = m_db->addItem(QStringLiteral("Pump"));
+    for (int i = 0; i < 2; ++i) {
+        const int operation = m_db->addOperation(client, item);
+        m_db->addBill(operation, 1, 2, 10, QDate(2026, 1, 1));
+        m_db->addBill(operation, 2, 1, 10, QDate(2027, 1, 1));
+        m_db->addMaintenance(operation, 1, 1, 5, QDate(2026, 1, 1), QDate(2026, 12, 31));
+    }
+    ClientCreation *screen = openScreen();
+    run(screen, {"Editbtn"});
+    QVERIFY(bills()->rows() > 2);
+    line(screen, "TxtCompanyName")->setFocus(Qt::OtherFocusReason);
+    QStringList visited;
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, QStringList({"TXTContactName", "TXTReference", "TXTPhone", "TXTMobile", "TXTAddress",
+                                   "vsFlexGrid1", "vsFlexGrid2", "Editbtn"}));
 }
 
 void TestClientCreation::deleteRules_data()

@@ -19,6 +19,8 @@ private Q_SLOTS:
 
     void opensOnTheHighestId_data();
     void opensOnTheHighestId();
+    void movesAtTheEnds_data();
+    void movesAtTheEnds();
     void tableTitle_data();
     void tableTitle();
     void emptyTableHasNoTitle();
@@ -34,6 +36,8 @@ private Q_SLOTS:
     void leavingTheFieldAfterBackShowsTheNamedRow();
     void becomingActiveAgainWithNothingShown();
     void becomingTheActiveChildWindowWithNothingShown();
+    void mainWindowRegainingFocusIsNoNewActivation();
+    void rowWithBlankNameCanBeDeleted();
     void hasItsOwnCloseControl();
 
 private:
@@ -89,6 +93,36 @@ void TestCommon::opensOnTheHighestId()
     run(screen, {"Prebtn"});
     QCOMPARE(text(screen, "Text2"), first);
     QCOMPARE(screen->currentId(), QStringLiteral("1"));
+}
+
+void TestCommon::movesAtTheEnds_data()
+{
+    QTest::addColumn<QStringList>("codesAdded");  // ids 3, 4, ...
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("currentId");
+
+    QTest::newRow("> on the highest id keeps it") << QStringList{"Third"} << QStringList{"NextBtn"} << "Third" << "3";
+    QTest::newRow("< moves down from the highest") << QStringList{"Third"} << QStringList{"Prebtn"} << "Collected" << "2";
+    QTest::newRow("> at the end with a shared code: the first row of that code")
+        << QStringList{"Collected"} << QStringList{"Bottombtn", "NextBtn"} << "Collected" << "2";
+}
+
+void TestCommon::movesAtTheEnds()
+{
+    QFETCH(QStringList, codesAdded);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, shown);
+    QFETCH(QString, currentId);
+
+    for (const QString &code : codesAdded)
+        m_db->exec(QStringLiteral("INSERT INTO BStatus (code) VALUES (?)"), {code});
+    common *screen = openScreen(QStringLiteral("BStatus"));
+    run(screen, steps);
+    QCOMPARE(text(screen, "Text2"), shown);
+    QCOMPARE(screen->currentId(), currentId);
+    QVERIFY(line(screen, "Text2")->isReadOnly());
+    QVERIFY(m_fakes->messages.shown.isEmpty());
 }
 
 void TestCommon::tableTitle_data()
@@ -309,6 +343,44 @@ void TestCommon::becomingTheActiveChildWindowWithNothingShown()
     QCOMPARE(text(m_screen, "Text2"), QString());
     area.setActiveSubWindow(sub);
     QTRY_COMPARE(text(m_screen, "Text2"), QStringLiteral("Third"));
+}
+
+// A message box or another program taking the focus for a while does not make
+// the child window become active again.
+void TestCommon::mainWindowRegainingFocusIsNoNewActivation()
+{
+    m_db->exec(QStringLiteral("INSERT INTO BStatus (code) VALUES ('Third')"));
+    m_db->connectShared();
+    QMdiArea area;
+    area.resize(900, 600);
+    m_screen = new common;
+    m_screen->setTableName(QStringLiteral("BStatus"));
+    QMdiSubWindow *sub = area.addSubWindow(m_screen);
+    QVERIFY(showActive(&area));
+    sub->show();
+    area.setActiveSubWindow(sub);
+    QCOMPARE(text(m_screen, "Text2"), QStringLiteral("Third"));
+    run(m_screen, {"DeleteBtn"});
+    QCOMPARE(text(m_screen, "Text2"), QString());
+
+    QWidget other;
+    QVERIFY(showActive(&other));
+    area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    QTest::qWait(20);
+    QCOMPARE(area.activeSubWindow(), sub);
+    QCOMPARE(text(m_screen, "Text2"), QString());
+}
+
+// Nothing keeps a code of blanks alive: it can be deleted like any other.
+void TestCommon::rowWithBlankNameCanBeDeleted()
+{
+    m_db->exec(QStringLiteral("INSERT INTO BStatus (code) VALUES ('')"));
+    common *screen = openScreen(QStringLiteral("BStatus"));
+    QCOMPARE(screen->currentId(), QStringLiteral("3"));
+    run(screen, {"DeleteBtn"});
+    QCOMPARE(m_fakes->messages.texts(), QStringList{"Do You Really Want to Delete This Record?"});
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM BStatus WHERE id = 3").toInt(), 0);
 }
 
 void TestCommon::hasItsOwnCloseControl()

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void cleanup();
 
     void fieldsAndLabels();
+    void tabOrderFollowsTheFields();
     void cansaveRefusals_data();
     void cansaveRefusals();
     void newAccountStoresAHashOfThePassword_data();
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void firstAdministratorIsProtected();
     void newWhileFirstAdministratorShownMakesNoAdministrator();
     void movesPastTheEndsOnlyClear();
+    void deleteAskedThenDeleted_data();
     void deleteAskedThenDeleted();
 
 private:
@@ -92,6 +94,23 @@ void TestFrmUsers::fieldsAndLabels()
         QCOMPARE(found->toolTip(), QStringLiteral("Required field"));
     }
     QCOMPARE(screen->findChild<QCheckBox *>("chkisadmin")->text(), QStringLiteral("Is-Admin"));
+}
+
+void TestFrmUsers::tabOrderFollowsTheFields()
+{
+    m_db->addUser(QStringLiteral("bob"), QStringLiteral("pw"), false);
+    frmusers *screen = openScreen();
+    QCOMPARE(line(screen, "Txtusername")->maxLength(), 200);
+    QCOMPARE(line(screen, "TxtFirstname")->maxLength(), 200);
+    QCOMPARE(line(screen, "TxtLastName")->maxLength(), 200);
+    run(screen, {"Bottombtn", "Editbtn"});
+    line(screen, "Txtusername")->setFocus(Qt::OtherFocusReason);
+    QStringList visited;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, QStringList({"TxtPassword", "TxtFirstname", "TxtLastName", "chkisadmin", "Editbtn"}));
 }
 
 void TestFrmUsers::cansaveRefusals_data()
@@ -281,9 +300,18 @@ void TestFrmUsers::movesPastTheEndsOnlyClear()
     QCOMPARE(text(screen, "Txtusername"), QStringLiteral("bob"));
 }
 
+void TestFrmUsers::deleteAskedThenDeleted_data()
+{
+    QTest::addColumn<QString>("userName");
+    QTest::newRow("named account") << "bob";
+    // Blanks pass the checks and are stored as an empty name; the account must not stay for good.
+    QTest::newRow("account with an empty name") << "";
+}
+
 void TestFrmUsers::deleteAskedThenDeleted()
 {
-    const int bob = m_db->addUser(QStringLiteral("bob"), QStringLiteral("pw"), false);
+    QFETCH(QString, userName);
+    const int bob = m_db->addUser(userName, QStringLiteral("pw"), false);
     frmusers *screen = openScreen();
     run(screen, {"Bottombtn", "DeleteBtn"});
     QCOMPARE(m_fakes->messages.texts(), QStringList{"Do You Really Want to Delete This Record?"});
