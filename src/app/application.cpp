@@ -25,8 +25,7 @@ int runApplication(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
-    const bool commandLineTask = !arguments.isEmpty() && arguments.first().startsWith(u"-");
-    if (commandLineTask) {
+    if (isCommandLineTask(arguments)) {
         // Command-line tasks need no display.
         QCoreApplication app(argc, argv);
         nameApplication();

@@ -79,6 +79,13 @@ int createDatabase(const QStringList &arguments, FILE *in, FILE *out, FILE *err)
         print(err, QString::fromLatin1(kUsage));
         return 2;
     }
+    // The log-in accepts only this name for a native file.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".sqlite");
+    if (!path.endsWith(QLatin1String(".sqlite"))) {
+        print(err, QStringLiteral("A new database file name must end in \".sqlite\".\n"));
+        return 2;
+    }
     if (QFileInfo::exists(path)) {
         print(err, QStringLiteral("The file '%1' already exists; it is left as it is.\n").arg(path));
         return 1;
@@ -111,6 +118,12 @@ int createDatabase(const QStringList &arguments, FILE *in, FILE *out, FILE *err)
 }
 
 } // namespace
+
+bool isCommandLineTask(const QStringList &arguments)
+{
+    return !arguments.isEmpty() &&
+           (arguments.first().startsWith(u"--") || arguments.first() == u"-h");
+}
 
 int runCommandLine(const QStringList &arguments, FILE *in, FILE *out, FILE *err)
 {

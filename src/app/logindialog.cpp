@@ -66,17 +66,15 @@ LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent)
     auto *browse = new QPushButton(QStringLiteral("Browse DB"), this);
     browse->setObjectName(QStringLiteral("ChangeServer"));
     browse->setToolTip(QStringLiteral("Click To Change Database Name"));
-    browse->setAutoDefault(false);
     auto *create = new QPushButton(QStringLiteral("New DB"), this);
     create->setObjectName(QStringLiteral("NewDB"));
     create->setToolTip(QStringLiteral("Create a new, empty database file"));
-    create->setAutoDefault(false);
     m_ok = new QPushButton(QStringLiteral("Ok"), this);
     m_ok->setObjectName(QStringLiteral("OK"));
+    // Enter on a focused button presses that button; elsewhere it presses "Ok".
     m_ok->setDefault(true);
     auto *cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     cancelButton->setObjectName(QStringLiteral("ExitForm"));
-    cancelButton->setAutoDefault(false);
 
     auto *layout = new QGridLayout(this);
     const auto addRow = [&](int row, const QString &caption, QLineEdit *field) {

@@ -4,7 +4,6 @@
 #include "app/artwork.h"
 #include "app/logindialog.h"
 #include "core/centerform.h"
-#include "core/errors.h"
 #include "core/globals.h"
 #include "core/paths.h"
 #include "core/services.h"
@@ -202,13 +201,16 @@ bool MainWindow::startUp()
 
 void MainWindow::completeStartUp()
 {
-    const bool done = trapErrors([this] {
+    // The start-up has a trap of its own: its one message replaces ReportError's.
+    try {
         reloadSettings();
         refreshTitle();
         openGlobalStatus();
-    });
-    if (!done)
+    } catch (const std::exception &) {
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
         showMessage(QStringLiteral("Error in connecting To Database"), MsgIcon::Information);
+    }
 }
 
 void MainWindow::relogOn()

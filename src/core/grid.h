@@ -30,6 +30,8 @@ public:
     void setTextMatrix(int row, int column, const QString &text);
     // Cells of every column or of the listed ones refuse in-place editing.
     void setReadOnly(bool readOnly);
+    // Takes what is typed in an open cell editor into the cell and closes the editor.
+    void commitPendingEdit();
 
     static int twipsToPixels(int twips, const QWidget *widget);
 };

@@ -159,21 +159,30 @@ void Recordset::requireRow() const
                                      "deleted. Requested operation requires a current record."));
 }
 
+void Recordset::writePendingChanges()
+{
+    if (m_changed.contains(true))
+        update();
+    m_adding = false;
+    m_pending.clear();
+    m_changed.clear();
+}
+
 void Recordset::moveFirst()
 {
     requireOpen();
-    m_adding = false;
+    writePendingChanges();
     m_position = m_rows.isEmpty() ? -1 : 0;
 }
 
 void Recordset::moveNext()
 {
     requireOpen();
+    writePendingChanges();
     if (atEof())
         throw DbError(DbError::NoCurrentRow,
                       QStringLiteral("Either BOF or EOF is True, or the current record has been "
                                      "deleted. Requested operation requires a current record."));
-    m_adding = false;
     ++m_position;
 }
 
@@ -217,6 +226,7 @@ void Recordset::addNew()
     if (m_readOnly)
         throw DbError(DbError::NotUpdatable,
                       QStringLiteral("Current Recordset does not support updating."));
+    writePendingChanges();
     m_adding = true;
     m_pending = QVariantList(m_columns.size());
     m_changed = QVector<bool>(m_columns.size(), false);

@@ -38,6 +38,8 @@ public:
 private:
     friend void openRecordset(Recordset &, Connection &, const QString &, bool);
 
+    // Moving off a changed row writes it first, so a change can never land on another row.
+    void writePendingChanges();
     int columnIndex(const QString &column) const;
     void requireOpen() const;
     void requireRow() const;

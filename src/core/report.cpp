@@ -1,6 +1,5 @@
 #include "report.h"
 
-#include "dates.h"
 #include "dberror.h"
 #include "globals.h"
 #include "paths.h"
@@ -10,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QUrl>
 #include <memory>
 
@@ -109,7 +109,7 @@ void BeginReport(const QString &title, const ReportFrame &frame)
         writeLine(QStringLiteral("<tr>"));
         writeLine(QStringLiteral("<td></td>"));
         writeLine(QStringLiteral("<td align=right><i>") + company + QStringLiteral(" - printed on:") +
-                  today().toString(QLatin1String(Dates::kDisplayFormat)) + QStringLiteral("</i></td>"));
+                  QLocale::system().toString(today(), QLocale::ShortFormat) + QStringLiteral("</i></td>"));
         writeLine(QStringLiteral("</tr>"));
         writeLine(QStringLiteral("</table>"));
         if (frame.listLayout) {

@@ -52,8 +52,17 @@ FrmSettings::FrmSettings(QWidget *parent) : QWidget(parent), m_grid(new Grid(thi
     FormatGrid();
     const int gridWidth = Grid::twipsToPixels(500 + 1500 + 4500 + 2000, this) + 24;
     m_grid->setMinimumSize(gridWidth, 220);
-    CenterForm(this);
     trapErrors([this] { reloadGrid(); });
+}
+
+void FrmSettings::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Only now does the window sit in the main window's client area.
+    if (!m_centred) {
+        m_centred = true;
+        CenterForm(this);
+    }
 }
 
 void FrmSettings::FormatGrid()
@@ -118,6 +127,8 @@ void FrmSettings::SaveSettings()
 
 void FrmSettings::save()
 {
+    // A value still in its cell editor (Alt+S leaves the focus there) is part of the save.
+    m_grid->commitPendingEdit();
     trapErrors([this] {
         DbConnection().beginTrans();
         SaveSettings();

@@ -17,8 +17,12 @@ public:
     // "&Save": the whole save inside one transaction.
     void save();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void reloadGrid();
 
     Grid *m_grid;
+    bool m_centred = false;
 };

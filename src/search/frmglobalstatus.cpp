@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace {
@@ -136,6 +137,10 @@ void FrmGlobalStatus::showSystemValues()
 
 void FrmGlobalStatus::GlobalCalc()
 {
+    // A tick during this run's error message would stack another message on it.
+    if (m_calculating)
+        return;
+    const QScopedValueRollback<bool> running(m_calculating, true);
     trapErrors([this] {
         m_outstanding->clear();
         m_due->clear();

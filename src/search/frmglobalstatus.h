@@ -30,4 +30,5 @@ private:
     QLabel *m_dateFormat;
     Grid *m_grid;
     QTimer *m_timer;
+    bool m_calculating = false;
 };

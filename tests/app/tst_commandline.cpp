@@ -2,6 +2,7 @@
 #include "core/passwords.h"
 #include "support/testdatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -89,6 +90,8 @@ private Q_SLOTS:
                                   << QByteArray("pw\n") << 2 << QStringLiteral("Usage:");
         QTest::newRow("empty password") << QStringList{QStringLiteral("--create-database"), QStringLiteral("{NEW}"), QStringLiteral("--admin"), QStringLiteral("a")}
                                         << QByteArray("''\n") << 1 << QStringLiteral("password is empty");
+        QTest::newRow("name the log-in refuses") << QStringList{QStringLiteral("--create-database"), QStringLiteral("{HOME}/new.mdb"), QStringLiteral("--admin"), QStringLiteral("a")}
+                                                 << QByteArray("pw\n") << 2 << QStringLiteral("must end in \".sqlite\"");
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << QByteArray() << 2 << QStringLiteral("Unknown argument");
     }
     void refusals()
@@ -105,12 +108,41 @@ private Q_SLOTS:
         file.close();
         arguments.replaceInStrings(QStringLiteral("{TAKEN}"), taken);
         arguments.replaceInStrings(QStringLiteral("{NEW}"), folder.filePath(QStringLiteral("new.sqlite")));
+        arguments.replaceInStrings(QStringLiteral("{HOME}"), folder.path());
         const Run result = run(arguments, input);
         QCOMPARE(result.status, status);
         QVERIFY2(result.err.contains(error), qPrintable(result.err));
-        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("new.sqlite"))));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("taken.sqlite")});
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("precious"));
+    }
+
+    void nameWithoutExtensionGetsTheNativeOne()
+    {
+        QTemporaryDir folder;
+        const Run result = run({QStringLiteral("--create-database"), folder.filePath(QStringLiteral("shop")),
+                                QStringLiteral("--admin"), QStringLiteral("boss")},
+                               QByteArray("pw\n"));
+        QCOMPARE(result.status, 0);
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("shop.sqlite"))));
+    }
+
+    void onlyOurOptionsAreTasks_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("task");
+        QTest::newRow("none") << QStringList() << false;
+        QTest::newRow("create") << QStringList{QStringLiteral("--create-database"), QStringLiteral("x")} << true;
+        QTest::newRow("unknown long option") << QStringList{QStringLiteral("--frobnicate")} << true;
+        QTest::newRow("short help") << QStringList{QStringLiteral("-h")} << true;
+        QTest::newRow("Qt style option") << QStringList{QStringLiteral("-style"), QStringLiteral("fusion")} << false;
+        QTest::newRow("Qt platform option") << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")} << false;
+    }
+    void onlyOurOptionsAreTasks()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, task);
+        QCOMPARE(isCommandLineTask(arguments), task);
     }
 
     void noArgumentsMeansNoTask()

@@ -240,6 +240,33 @@ private Q_SLOTS:
         QVERIFY(m_fakes->messages.shown.isEmpty());
     }
 
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("buttonName");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("fileDialogs");
+        QTest::newRow("Ok") << QStringLiteral("OK") << int(QDialog::Accepted) << 0;
+        QTest::newRow("Cancel") << QStringLiteral("ExitForm") << int(QDialog::Rejected) << 0;
+        QTest::newRow("Browse DB") << QStringLiteral("ChangeServer") << -1 << 1;
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, buttonName);
+        QFETCH(int, result);
+        QFETCH(int, fileDialogs);
+        m_db->setSetting(QStringLiteral("CompanyName"), QStringLiteral("Acme"));
+        fill(m_db->path(), QStringLiteral("admin"), QStringLiteral("secret"));
+        auto *pressed = m_dialog->findChild<QPushButton *>(buttonName);
+        pressed->setFocus();
+        QTest::keyClick(pressed, Qt::Key_Return);
+        QCOMPARE(m_fakes->files.requests.size(), fileDialogs);
+        if (result < 0)
+            QVERIFY(m_dialog->isVisible());
+        else
+            QCOMPARE(m_dialog->result(), result);
+        QCOMPARE(Globals().LoginFailed, result == int(QDialog::Rejected));
+    }
+
     void browseCreatesFolderAndTakesChoice()
     {
         m_fakes->files.answers << m_db->path();

@@ -6,6 +6,7 @@
 #include "support/fakeservices.h"
 #include "support/testdatabase.h"
 
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -105,6 +106,78 @@ private Q_SLOTS:
         QWidget *frame = m_window->findChild<FrmGlobalStatus *>()->parentWidget();
         const QSize client = m_window->mdiArea()->viewport()->size();
         QCOMPARE(frame->geometry().bottomRight(), QPoint(client.width() - 1, client.height() - 1));
+    }
+
+    void startUpFailureShowsOnlyItsOwnMessage()
+    {
+        m_db->exec(QStringLiteral("ALTER TABLE Settings RENAME TO SettingsGone"));
+        logOnAs(true);
+        m_window->completeStartUp();
+        const QStringList texts = m_fakes->messages.texts();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY(texts.at(0).startsWith(QStringLiteral("An error occured while opening the connection:")));
+        QCOMPARE(texts.at(1), QStringLiteral("Error in connecting To Database"));
+        QCOMPARE(m_fakes->messages.last().icon, MsgIcon::Information);
+        QCOMPARE(m_fakes->messages.last().buttons, MsgButtons::Ok);
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Vexo mgt"));
+        QCOMPARE(windowsOf<FrmGlobalStatus>(), 0);
+        QVERIFY(m_window->isVisible());
+    }
+
+    void reLogOnChangesOnlyTheUser()
+    {
+        m_db->setSetting(QStringLiteral("CompanyName"), QStringLiteral("Acme"));
+        m_db->addUser(QStringLiteral("clerk"), QStringLiteral("pw"), false, QStringLiteral("Carl"), QStringLiteral("Clerk"));
+        logOnAs(true);
+        m_window->completeStartUp();
+        command("mnuAbout")->trigger();
+        const QString path = m_db->path();
+        QTimer::singleShot(0, this, [path] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            dialog->findChild<QLineEdit *>(QStringLiteral("ServerText"))->setText(path);
+            QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("TxtUserName")), QStringLiteral("clerk"));
+            QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("TxtPassword")), QStringLiteral("pw"));
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("OK")), Qt::LeftButton);
+        });
+        command("mnuReLogOn")->trigger();
+        QCOMPARE(Globals().UserFullName, QStringLiteral("Carl Clerk"));
+        QCOMPARE(Globals().UserIsAdmin, QStringLiteral("no"));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Acme | Welcome: Ada Admin"));
+        QCOMPARE(windowsOf<FrmGlobalStatus>(), 1);
+        QCOMPARE(windowsOf<FrmAbout>(), 1);
+        QVERIFY(m_window->isVisible());
+        QVERIFY(m_fakes->messages.shown.isEmpty());
+
+        // Cancel in that dialog ends the application.
+        QTimer::singleShot(0, this, [] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ExitForm")), Qt::LeftButton);
+        });
+        command("mnuReLogOn")->trigger();
+        QVERIFY(Globals().LoginFailed);
+        QVERIFY(!m_window->isVisible());
+    }
+
+    void screensOpenCentred_data()
+    {
+        QTest::addColumn<QString>("commandName");
+        QTest::newRow("settings") << QStringLiteral("mnuSettings");
+        QTest::newRow("about box") << QStringLiteral("mnuAbout");
+    }
+    void screensOpenCentred()
+    {
+        QFETCH(QString, commandName);
+        logOnAs(true);
+        command(qPrintable(commandName))->trigger();
+        QCoreApplication::processEvents();
+        const QList<QMdiSubWindow *> windows = m_window->mdiArea()->subWindowList();
+        QCOMPARE(windows.size(), 1);
+        const QSize client = m_window->mdiArea()->viewport()->size();
+        const QRect frame = windows.first()->geometry();
+        QCOMPARE(frame.topLeft(), QPoint(qMax(0, (client.width() - frame.width()) / 2),
+                                         qMax(0, (client.height() - frame.height()) / 2)));
     }
 
     void administrationIsForAdministratorsOnly_data()

@@ -192,6 +192,38 @@ private Q_SLOTS:
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Settings")).toInt(), 4);
     }
 
+    void changeIsWrittenToItsOwnRowWhenMovingOn_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("move to the next row") << QStringLiteral("next");
+        QTest::newRow("move to the first row") << QStringLiteral("first");
+        QTest::newRow("append a row") << QStringLiteral("add");
+    }
+    void changeIsWrittenToItsOwnRowWhenMovingOn()
+    {
+        QFETCH(QString, step);
+        Recordset rs;
+        OpenRecordset(rs, QStringLiteral("Select * from Settings order by id "), false);
+        rs.moveNext();  // Curr
+        rs.setValue(QStringLiteral("Value"), QStringLiteral("EUR"));
+        if (step == u"next") {
+            rs.moveNext();  // DBPath
+            QCOMPARE(rs.text(QStringLiteral("code")), QStringLiteral("DBPath"));
+            QCOMPARE(rs.text(QStringLiteral("Value")), m_db->path());
+        } else if (step == u"first") {
+            rs.moveFirst();
+            QCOMPARE(rs.text(QStringLiteral("Value")), QStringLiteral("CompanyName"));
+        } else {
+            rs.addNew();
+            rs.setValue(QStringLiteral("code"), QStringLiteral("Extra"));
+        }
+        rs.update();
+        rs.close();
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT group_concat(code || '=' || value, '|') FROM (SELECT * FROM Settings WHERE id<5 ORDER BY id)")).toString(),
+                 QStringLiteral("CompanyName=CompanyName|Curr=EUR|DBPath=") + m_db->path() + QStringLiteral("|LogoName="));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Settings")).toInt(), step == u"add" ? 5 : 4);
+    }
+
     void textComparisonsFoldEveryLetter_data()
     {
         QTest::addColumn<QString>("sql");

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QtTest>
 
 // Pages are compared byte for byte with files in tests/data; "{APP}" in a golden
@@ -23,12 +24,16 @@ private:
         QFile page(m_fakes->appFolder() + QStringLiteral("/reports/Report.htm"));
         return page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray();
     }
+    // Today in the system's short date format, as the "printed on" line writes it.
+    QString printedOn() const { return QLocale::system().toString(m_fakes->clock.date, QLocale::ShortFormat); }
     QByteArray golden(const QString &name) const
     {
         QFile file(QStringLiteral(VEXO_TEST_DATA "/") + name);
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        return file.readAll().replace("{APP}", QUrl::fromLocalFile(m_fakes->appFolder()).toString().toUtf8());
+        return file.readAll()
+            .replace("{APP}", QUrl::fromLocalFile(m_fakes->appFolder()).toString().toUtf8())
+            .replace("{DATE}", printedOn().toUtf8());
     }
     void writeSample(const QString &title, const ReportFrame &frame)
     {
@@ -86,6 +91,15 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("DELETE FROM Settings WHERE code='LogoName'"));
         writeSample(QStringLiteral("List of <Clients>"), {});
         QCOMPARE(written(), golden(QStringLiteral("report-plain.htm")));
+    }
+
+    void emptyCompanyNameLeavesTitleAndPrintedOnBare()
+    {
+        Globals().AppCompanyName.clear();
+        writeSample(QStringLiteral("Billing MGT"), {});
+        const QList<QByteArray> lines = written().mid(3).split('\n');
+        QCOMPARE(lines.at(2), QByteArray("<TITLE></TITLE>\r"));
+        QCOMPARE(lines.at(11), QByteArray("<td align=right><i> - printed on:") + printedOn().toUtf8() + "</i></td>\r");
     }
 
     void earlierPageIsReplacedNotAppended()

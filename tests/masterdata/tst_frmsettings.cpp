@@ -4,6 +4,7 @@
 #include "support/fakeservices.h"
 #include "support/testdatabase.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -76,6 +77,26 @@ private Q_SLOTS:
         QCOMPARE(Globals().AppCurrency, QStringLiteral("EUR"));
         QCOMPARE(grid(screen)->textMatrix(1, 3), QStringLiteral("Its Acme"));
         QVERIFY(!DbConnection().inTransaction());
+    }
+
+    void valueStillInItsEditorIsSaved()
+    {
+        FrmSettings screen;
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        Grid *g = grid(screen);
+        // Row 2 is Curr; the user types into the cell and saves with Alt+S, which
+        // leaves the focus (and the text) in the cell editor.
+        g->setCurrentCell(1, 3);
+        g->editItem(g->item(1, 3));
+        auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->model()->index(1, 3)));
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("CHF"));
+        screen.findChild<QPushButton *>(QStringLiteral("Editbtn"))->click();
+        QCOMPARE(stored(QStringLiteral("Curr")), QStringLiteral("CHF"));
+        QCOMPARE(Globals().AppCurrency, QStringLiteral("CHF"));
+        QCOMPARE(g->textMatrix(2, 3), QStringLiteral("CHF"));
     }
 
     void failedSaveLeavesNoValueBehind()

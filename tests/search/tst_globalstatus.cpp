@@ -56,10 +56,19 @@ private Q_SLOTS:
         QVERIFY(m_fakes->messages.shown.isEmpty());
     }
 
+    void figuresFollowTheBillsAndPeriods_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::newRow("day above 12") << QDate(2026, 12, 13);
+        // Day and month could swap: the bill due tomorrow must still not count as due.
+        QTest::newRow("day and month both below 13") << QDate(2026, 2, 3);
+        QTest::newRow("last day of a month") << QDate(2026, 1, 31);
+    }
     void figuresFollowTheBillsAndPeriods()
     {
+        QFETCH(QDate, today);
+        m_fakes->clock.date = today;
         Globals().AppCurrency = QStringLiteral("EUR");
-        const QDate today = m_fakes->clock.date;
         const int client = m_db->addClient(QStringLiteral("C"));
         const int item = m_db->addItem(QStringLiteral("I"));
         const int first = m_db->addOperation(client, item);
@@ -113,6 +122,26 @@ private Q_SLOTS:
         QCOMPARE(label(*status, "lblOT"), QStringLiteral("Total #:1 - Total Amount:5"));
         delete status;
         QVERIFY(!Globals().StatusFormShown);
+    }
+
+    void tickDuringAnErrorMessageWaits()
+    {
+        FrmGlobalStatus status;
+        auto *timer = status.findChild<QTimer *>(QStringLiteral("Timer1"));
+        m_db->exec(QStringLiteral("ALTER TABLE BillingD RENAME TO BillingGone"));
+        int ticks = 0;
+        m_fakes->messages.onShow = [&](const RecordedMessage &) {
+            // The timer fires while the user still looks at the box.
+            if (ticks++ < 3)
+                QMetaObject::invokeMethod(timer, "timeout");
+        };
+        status.GlobalCalc();
+        QCOMPARE(m_fakes->messages.shown.size(), 2);
+        QVERIFY(m_fakes->messages.texts().at(1).startsWith(QStringLiteral("Cannot continue this operation at this time,")));
+        // Once the box is answered, the next tick tries again.
+        m_fakes->messages.onShow = nullptr;
+        QMetaObject::invokeMethod(timer, "timeout");
+        QCOMPARE(m_fakes->messages.shown.size(), 4);
     }
 
     void failingQueryKeepsEarlierFigures()
