@@ -144,6 +144,13 @@ bool RecordScreen::openOnRecord(const QString &id, const QString &keyText)
 
 // ---- helpers for members
 
+bool RecordScreen::refuseSave(const QString &message, QWidget *field)
+{
+    showMessage(message, MsgIcon::Critical);
+    field->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 Recordset RecordScreen::query(const QString &sql, bool readOnly) const
 {
     Recordset rs;

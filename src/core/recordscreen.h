@@ -105,6 +105,9 @@ protected:
     virtual void atTableEnd(const QString &rememberedKey);
     virtual void lookupByName();
 
+    // A save refused: the critical message, the focus on the field concerned; false.
+    bool refuseSave(const QString &message, QWidget *field);
+
     // Set by the member's constructor once its widgets exist.
     void configure(const RecordScreenConfig &config);
     QBoxLayout *body() const { return m_body; }

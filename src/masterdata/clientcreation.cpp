@@ -207,16 +207,12 @@ void ClientCreation::fillMaintenanceStatus(const QString &clientId)
 bool ClientCreation::cansave()
 {
     if (m_companyName->text().isEmpty()) {
-        showMessage(QStringLiteral("Invalid Client Name"), MsgIcon::Critical);
-        m_companyName->setFocus(Qt::OtherFocusReason);
-        return false;
+        return refuseSave(QStringLiteral("Invalid Client Name"), m_companyName);
     }
     const QString name = m_companyName->text().trimmed();
     if (state() == State::New && !name.isEmpty() &&
         count(QString(Sql::sameName).replace(QStringLiteral("%1"), QString(name).remove(u'\''))) > 0) {
-        showMessage(QStringLiteral("Company Name Already Exists"), MsgIcon::Critical);
-        m_companyName->setFocus(Qt::OtherFocusReason);
-        return false;
+        return refuseSave(QStringLiteral("Company Name Already Exists"), m_companyName);
     }
     return true;
 }

@@ -137,9 +137,7 @@ void common::unlockFields()
 bool common::cansave()
 {
     if (m_name->text().isEmpty()) {
-        showMessage(QStringLiteral("Invalid Entry"), MsgIcon::Critical);
-        m_name->setFocus(Qt::OtherFocusReason);
-        return false;
+        return refuseSave(QStringLiteral("Invalid Entry"), m_name);
     }
     return true;
 }

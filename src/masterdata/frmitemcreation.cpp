@@ -118,21 +118,15 @@ void FrmItemCreation::showRecord(const Recordset &rs)
 bool FrmItemCreation::cansave()
 {
     if (m_name->text().isEmpty()) {
-        showMessage(QStringLiteral("Invalid Item Category Name"), MsgIcon::Critical);
-        m_name->setFocus(Qt::OtherFocusReason);
-        return false;
+        return refuseSave(QStringLiteral("Invalid Item Category Name"), m_name);
     }
     if (!m_price->text().isEmpty() && !isPrice(m_price->text())) {
-        showMessage(QStringLiteral("Invalid Price"), MsgIcon::Critical);
-        m_price->setFocus(Qt::OtherFocusReason);
-        return false;
+        return refuseSave(QStringLiteral("Invalid Price"), m_price);
     }
     const QString name = m_name->text().trimmed();
     if (state() == State::New && !name.isEmpty() &&
         count(QString(Sql::sameName).replace(QStringLiteral("%1"), QString(name).remove(u'\''))) > 0) {
-        showMessage(QStringLiteral("Item Name Already Exisits"), MsgIcon::Critical);
-        m_name->setFocus(Qt::OtherFocusReason);
-        return false;
+        return refuseSave(QStringLiteral("Item Name Already Exisits"), m_name);
     }
     return true;
 }

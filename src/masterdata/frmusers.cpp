@@ -108,23 +108,18 @@ void frmusers::unlockFields()
 
 bool frmusers::cansave()
 {
-    auto refuse = [](const QString &message, QLineEdit *box) {
-        showMessage(message, MsgIcon::Critical);
-        box->setFocus(Qt::OtherFocusReason);
-        return false;
-    };
     if (m_userName->text().isEmpty())
-        return refuse(QStringLiteral("Invalid User Name"), m_userName);
+        return refuseSave(QStringLiteral("Invalid User Name"), m_userName);
     // An edited account keeps its password when the box is left empty.
     if (m_password->text().isEmpty() && state() == State::New)
-        return refuse(QStringLiteral("Invalid Password"), m_password);
+        return refuseSave(QStringLiteral("Invalid Password"), m_password);
     if (m_firstName->text().isEmpty())
-        return refuse(QStringLiteral("Invalid First Name"), m_firstName);
+        return refuseSave(QStringLiteral("Invalid First Name"), m_firstName);
     if (m_lastName->text().isEmpty())
-        return refuse(QStringLiteral("Invalid Last Name"), m_lastName);
+        return refuseSave(QStringLiteral("Invalid Last Name"), m_lastName);
     if (state() == State::New && !m_userName->text().trimmed().isEmpty() &&
         count(QString(Sql::sameName).replace(QStringLiteral("%1"), cleaned(m_userName))) > 0)
-        return refuse(QStringLiteral("User Name Already Exists"), m_userName);
+        return refuseSave(QStringLiteral("User Name Already Exists"), m_userName);
     return true;
 }
 
