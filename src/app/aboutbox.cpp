@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 FrmAbout::FrmAbout(QWidget *parent) : QWidget(parent)
@@ -11,16 +12,6 @@ FrmAbout::FrmAbout(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Vexo mgt"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAutoFillBackground(true);
-    QPalette shade = palette();
-    shade.setColor(QPalette::Window, QColor(236, 242, 247));
-    setPalette(shade);
-
-    auto *picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("imgAbout"));
-    picture->setPixmap(Artwork::aboutPicture());
-    picture->setAccessibleName(QStringLiteral("Vexo mgt logo"));
-
     auto *name = new QLabel(QStringLiteral("<b style='font-size:16pt'>Vexo mgt</b>"), this);
     name->setObjectName(QStringLiteral("lblTitle"));
     auto *version = new QLabel(QStringLiteral("Version %1").arg(QStringLiteral("0.1")), this);
@@ -45,8 +36,13 @@ FrmAbout::FrmAbout(QWidget *parent) : QWidget(parent)
     text->addStretch();
     text->addWidget(notice);
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(16);
-    layout->addWidget(picture, 0, Qt::AlignTop);
+    layout->setContentsMargins(20, 20, 20, 20);
     layout->addLayout(text);
+    layout->addSpacing(140);
+}
+
+void FrmAbout::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, Artwork::aboutBackground(size()));
 }

@@ -7,4 +7,7 @@ class FrmAbout : public QWidget {
     Q_OBJECT
 public:
     explicit FrmAbout(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };

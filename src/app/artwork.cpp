@@ -69,16 +69,20 @@ QPixmap background()
     return picture;
 }
 
-QPixmap aboutPicture()
+QPixmap aboutBackground(const QSize &size)
 {
-    QPixmap picture(160, 160);
-    picture.fill(Qt::transparent);
+    QPixmap picture(size);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient light(0, 0, size.width(), size.height());
+    light.setColorAt(0, kLight);
+    light.setColorAt(1, QColor(198, 220, 233));
+    painter.fillRect(picture.rect(), light);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kDeep);
-    painter.drawRoundedRect(picture.rect(), 24, 24);
-    drawMark(painter, QRectF(15, 10, 130, 130));
+    painter.setBrush(QColor(38, 112, 150, 28));
+    painter.drawEllipse(QPointF(size.width() * 0.85, size.height() * 0.9), size.height() * 0.8, size.height() * 0.8);
+    const qreal mark = size.height() * 0.45;
+    drawMark(painter, QRectF(size.width() - mark - 16, 12, mark, mark));
     return picture;
 }
 

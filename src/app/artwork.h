@@ -8,8 +8,8 @@ namespace Artwork {
 
 // Behind the child windows of the main window (1011 x 588).
 QPixmap background();
-// Beside the about box's text.
-QPixmap aboutPicture();
+// Behind the about box's text.
+QPixmap aboutBackground(const QSize &size);
 QIcon applicationIcon();
 
 } // namespace Artwork
