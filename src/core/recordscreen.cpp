@@ -1,11 +1,13 @@
 #include "recordscreen.h"
 
+
 #include "centerform.h"
 #include "dberror.h"
 #include "entermovesfocus.h"
 #include "errors.h"
 #include "globals.h"
 #include "services.h"
+#include "sqltext.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -143,6 +145,12 @@ bool RecordScreen::openOnRecord(const QString &id, const QString &keyText)
 }
 
 // ---- helpers for members
+
+bool RecordScreen::nameInUse(const QString &countSql, const QString &typed) const
+{
+    const QString name = SqlText::typed(typed);
+    return !name.isEmpty() && count(QString(countSql).replace(QStringLiteral("%1"), name)) > 0;
+}
 
 bool RecordScreen::refuseSave(const QString &message, QWidget *field)
 {

@@ -105,6 +105,9 @@ protected:
     virtual void atTableEnd(const QString &rememberedKey);
     virtual void lookupByName();
 
+    // Whether a new row's name is in use: countSql holds "%1" for the typed name,
+    // which goes in trimmed and without apostrophes; letter case is ignored by the engine.
+    bool nameInUse(const QString &countSql, const QString &typed) const;
     // A save refused: the critical message, the focus on the field concerned; false.
     bool refuseSave(const QString &message, QWidget *field);
 

@@ -206,14 +206,10 @@ void ClientCreation::fillMaintenanceStatus(const QString &clientId)
 
 bool ClientCreation::cansave()
 {
-    if (m_companyName->text().isEmpty()) {
+    if (m_companyName->text().isEmpty())
         return refuseSave(QStringLiteral("Invalid Client Name"), m_companyName);
-    }
-    const QString name = m_companyName->text().trimmed();
-    if (state() == State::New && !name.isEmpty() &&
-        count(QString(Sql::sameName).replace(QStringLiteral("%1"), QString(name).remove(u'\''))) > 0) {
+    if (state() == State::New && nameInUse(Sql::sameName, m_companyName->text()))
         return refuseSave(QStringLiteral("Company Name Already Exists"), m_companyName);
-    }
     return true;
 }
 

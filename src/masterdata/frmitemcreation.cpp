@@ -117,17 +117,12 @@ void FrmItemCreation::showRecord(const Recordset &rs)
 
 bool FrmItemCreation::cansave()
 {
-    if (m_name->text().isEmpty()) {
+    if (m_name->text().isEmpty())
         return refuseSave(QStringLiteral("Invalid Item Category Name"), m_name);
-    }
-    if (!m_price->text().isEmpty() && !isPrice(m_price->text())) {
+    if (!m_price->text().isEmpty() && !isPrice(m_price->text()))
         return refuseSave(QStringLiteral("Invalid Price"), m_price);
-    }
-    const QString name = m_name->text().trimmed();
-    if (state() == State::New && !name.isEmpty() &&
-        count(QString(Sql::sameName).replace(QStringLiteral("%1"), QString(name).remove(u'\''))) > 0) {
+    if (state() == State::New && nameInUse(Sql::sameName, m_name->text()))
         return refuseSave(QStringLiteral("Item Name Already Exisits"), m_name);
-    }
     return true;
 }
 

@@ -117,8 +117,7 @@ bool frmusers::cansave()
         return refuseSave(QStringLiteral("Invalid First Name"), m_firstName);
     if (m_lastName->text().isEmpty())
         return refuseSave(QStringLiteral("Invalid Last Name"), m_lastName);
-    if (state() == State::New && !m_userName->text().trimmed().isEmpty() &&
-        count(QString(Sql::sameName).replace(QStringLiteral("%1"), cleaned(m_userName))) > 0)
+    if (state() == State::New && nameInUse(Sql::sameName, m_userName->text()))
         return refuseSave(QStringLiteral("User Name Already Exists"), m_userName);
     return true;
 }
