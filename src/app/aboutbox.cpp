@@ -43,6 +43,7 @@ FrmAbout::FrmAbout(QWidget *parent) : QWidget(parent)
 
 void FrmAbout::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, Artwork::aboutBackground(size()));
+    if (m_background.size() != size())
+        m_background = Artwork::aboutBackground(size());
+    QPainter(this).drawPixmap(0, 0, m_background);
 }

@@ -39,14 +39,16 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QMdiArea::paintEvent(event);
-        QPainter painter(viewport());
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSize covering = m_picture.size().scaled(viewport()->size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawPixmap(QRect(QPoint(0, 0), covering), m_picture);
+        // Scaled once per size: the area repaints whenever a child window moves.
+        if (m_scaled.size() != m_picture.size().scaled(viewport()->size(), Qt::KeepAspectRatioByExpanding))
+            m_scaled = m_picture.scaled(viewport()->size(), Qt::KeepAspectRatioByExpanding,
+                                        Qt::SmoothTransformation);
+        QPainter(viewport()).drawPixmap(0, 0, m_scaled);
     }
 
 private:
     QPixmap m_picture;
+    QPixmap m_scaled;
 };
 
 } // namespace
