@@ -6,33 +6,18 @@
 #include "core/recordset.h"
 #include "core/schema.h"
 #include "core/settingsdata.h"
-#include "support/fakeservices.h"
-#include "support/testdatabase.h"
+#include "support/databasetest.h"
 
 #include <QFile>
 #include <QSqlQuery>
 #include <QtTest>
 
-class TestDatabaseLayer : public QObject {
+class TestDatabaseLayer : public DatabaseTest {
     Q_OBJECT
 
-private:
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<TestDatabase> m_db;
-
 private Q_SLOTS:
-    void init()
-    {
-        m_fakes = std::make_unique<FakeServices>();
-        m_db = std::make_unique<TestDatabase>(m_fakes->appFolder());
-        m_db->connectShared();
-    }
-    void cleanup()
-    {
-        resetGlobals();
-        m_db.reset();
-        m_fakes.reset();
-    }
+    void init() { openDatabase(); }
+    void cleanup() { closeDatabase(); }
 
     void newDatabaseHoldsTablesAndSeedRows()
     {

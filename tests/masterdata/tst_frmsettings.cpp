@@ -1,19 +1,16 @@
 #include "core/globals.h"
 #include "core/grid.h"
 #include "masterdata/frmsettings.h"
-#include "support/fakeservices.h"
-#include "support/testdatabase.h"
+#include "support/databasetest.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
-class TestSettingsScreen : public QObject {
+class TestSettingsScreen : public DatabaseTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<TestDatabase> m_db;
 
     static Grid *grid(const FrmSettings &screen) { return screen.findChild<Grid *>(QStringLiteral("MGrid")); }
     static void clickSave(const FrmSettings &screen)
@@ -27,18 +24,8 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_fakes = std::make_unique<FakeServices>();
-        m_db = std::make_unique<TestDatabase>(m_fakes->appFolder());
-        m_db->connectShared();
-    }
-    void cleanup()
-    {
-        resetGlobals();
-        m_db.reset();
-        m_fakes.reset();
-    }
+    void init() { openDatabase(); }
+    void cleanup() { closeDatabase(); }
 
     void gridShowsRowsByCodeWithTheirIds()
     {

@@ -1,20 +1,16 @@
 #include "core/globals.h"
 #include "core/grid.h"
 #include "search/frmglobalstatus.h"
-#include "support/fakeservices.h"
-#include "support/testdatabase.h"
+#include "support/databasetest.h"
 
 #include <QLabel>
 #include <QTimer>
 #include <QtTest>
 
-class TestGlobalStatus : public QObject {
+class TestGlobalStatus : public DatabaseTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<TestDatabase> m_db;
-
     static QString label(const QWidget &screen, const char *name)
     {
         const auto *found = screen.findChild<QLabel *>(QLatin1String(name));
@@ -30,18 +26,8 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_fakes = std::make_unique<FakeServices>();
-        m_db = std::make_unique<TestDatabase>(m_fakes->appFolder());
-        m_db->connectShared();
-    }
-    void cleanup()
-    {
-        resetGlobals();
-        m_db.reset();
-        m_fakes.reset();
-    }
+    void init() { openDatabase(); }
+    void cleanup() { closeDatabase(); }
 
     void emptyDatabaseShowsZeroes()
     {
