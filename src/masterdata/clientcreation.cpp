@@ -14,17 +14,19 @@
 namespace {
 
 namespace Sql {
-const QString firstRow = QStringLiteral("select top 1 * from Clients order by id");
-const QString rowById = QStringLiteral("select * from Clients where id = %1");
-const QString firstInOrder = QStringLiteral("Select * from Clients where id= (select min(id) from Clients)");
-const QString before = QStringLiteral("Select * from Clients where id= (select max(id) from Clients where id< %1)");
-const QString after = QStringLiteral("Select * from Clients where id = (select min(id) from Clients where id > %1)");
-const QString lastInOrder = QStringLiteral("Select * from Clients where id = (select max(id) from Clients)");
-const QString rowByKey = QStringLiteral("Select * from Clients where CompanyName = '%1'");
-const QString back = QStringLiteral("Select * from Clients where id= %1");
-const QString emptyForAppend = QStringLiteral("Select * from Clients where id=-1 ");
-const QString rowForEdit = QStringLiteral("Select * from Clients where id=%1 ");
-const QString remove = QStringLiteral("delete  from Clients where id= %1");
+// The statements the pattern runs for this screen.
+const RecordScreenSql statements{
+    .firstRow = QStringLiteral("select top 1 * from Clients order by id"),
+    .rowById = QStringLiteral("select * from Clients where id = %1"),
+    .firstInOrder = QStringLiteral("Select * from Clients where id= (select min(id) from Clients)"),
+    .before = QStringLiteral("Select * from Clients where id= (select max(id) from Clients where id< %1)"),
+    .after = QStringLiteral("Select * from Clients where id = (select min(id) from Clients where id > %1)"),
+    .lastInOrder = QStringLiteral("Select * from Clients where id = (select max(id) from Clients)"),
+    .rowByKey = QStringLiteral("Select * from Clients where CompanyName = '%1'"),
+    .back = QStringLiteral("Select * from Clients where id= %1"),
+    .emptyForAppend = QStringLiteral("Select * from Clients where id=-1 "),
+    .rowForEdit = QStringLiteral("Select * from Clients where id=%1 "),
+    .remove = QStringLiteral("delete  from Clients where id= %1")};
 const QString sameName = QStringLiteral("select count(*) as cnt from  Clients where CompanyName='%1' ");
 const QString operationsOfClient = QStringLiteral("select count(*) as cnt from  InvoiceReceipt where ClientID=%1 ");
 
@@ -144,17 +146,7 @@ ClientCreation::ClientCreation(QWidget *parent) : RecordScreen(parent)
     config.keyField = m_companyName;
     config.fields = {m_companyName, m_contactName, m_reference, m_phone, m_mobile, m_address};
     config.otherTabStops = {m_bills, m_maintenance};
-    config.sql = {.firstRow = Sql::firstRow,
-                  .rowById = Sql::rowById,
-                  .firstInOrder = Sql::firstInOrder,
-                  .before = Sql::before,
-                  .after = Sql::after,
-                  .lastInOrder = Sql::lastInOrder,
-                  .rowByKey = Sql::rowByKey,
-                  .back = Sql::back,
-                  .emptyForAppend = Sql::emptyForAppend,
-                  .rowForEdit = Sql::rowForEdit,
-                  .remove = Sql::remove};
+    config.sql = Sql::statements;
     configure(config);
     resize(Grid::twipsToPixels(9500, this), 620);
 }

@@ -17,17 +17,19 @@
 namespace {
 
 namespace Sql {
-const QString firstRow = QStringLiteral("select top 1 * from item order by id");
-const QString rowById = QStringLiteral("select * from item where id = %1");
-const QString firstInOrder = QStringLiteral("Select * from item where id= (select min(id) from item)");
-const QString before = QStringLiteral("Select * from item where id= (select max(id) from item where id< %1)");
-const QString after = QStringLiteral("Select * from item where id = (select min(id) from item where id > %1)");
-const QString lastInOrder = QStringLiteral("Select * from item where id = (select max(id) from item)");
-const QString rowByKey = QStringLiteral("Select * from item where ItemName = '%1'");
-const QString back = QStringLiteral("Select * from item where id= %1");
-const QString emptyForAppend = QStringLiteral("Select * from item where id=-1 ");
-const QString rowForEdit = QStringLiteral("Select * from item where id=%1 ");
-const QString remove = QStringLiteral("delete  from item where id= %1");
+// The statements the pattern runs for this screen.
+const RecordScreenSql statements{
+    .firstRow = QStringLiteral("select top 1 * from item order by id"),
+    .rowById = QStringLiteral("select * from item where id = %1"),
+    .firstInOrder = QStringLiteral("Select * from item where id= (select min(id) from item)"),
+    .before = QStringLiteral("Select * from item where id= (select max(id) from item where id< %1)"),
+    .after = QStringLiteral("Select * from item where id = (select min(id) from item where id > %1)"),
+    .lastInOrder = QStringLiteral("Select * from item where id = (select max(id) from item)"),
+    .rowByKey = QStringLiteral("Select * from item where ItemName = '%1'"),
+    .back = QStringLiteral("Select * from item where id= %1"),
+    .emptyForAppend = QStringLiteral("Select * from item where id=-1 "),
+    .rowForEdit = QStringLiteral("Select * from item where id=%1 "),
+    .remove = QStringLiteral("delete  from item where id= %1")};
 const QString sameName = QStringLiteral("select count(*) as cnt from  item where ItemName='%1' ");
 const QString operationsOfItem = QStringLiteral("select count(*) as cnt from  InvoiceReceipt where ItemID=%1 ");
 const QString sparePartsOfItem = QStringLiteral("select count(*) as cnt from  MaintSPareParts where ItemID=%1 ");
@@ -91,17 +93,7 @@ FrmItemCreation::FrmItemCreation(QWidget *parent) : RecordScreen(parent)
     config.title = QStringLiteral("Item Category Creation");
     config.keyField = m_name;
     config.fields = {m_name, m_price, m_description, m_spareParts};
-    config.sql = {.firstRow = Sql::firstRow,
-                  .rowById = Sql::rowById,
-                  .firstInOrder = Sql::firstInOrder,
-                  .before = Sql::before,
-                  .after = Sql::after,
-                  .lastInOrder = Sql::lastInOrder,
-                  .rowByKey = Sql::rowByKey,
-                  .back = Sql::back,
-                  .emptyForAppend = Sql::emptyForAppend,
-                  .rowForEdit = Sql::rowForEdit,
-                  .remove = Sql::remove};
+    config.sql = Sql::statements;
     configure(config);
     resize(560, 340);
 }

@@ -14,17 +14,20 @@
 namespace {
 
 namespace Sql {
-const QString firstRow = QStringLiteral("select top 1 * from users order by id");
-const QString rowById = QStringLiteral("select * from users where id = %1");
-const QString firstInOrder = QStringLiteral("Select * from users where id= (select min(id) from users)");
-const QString before = QStringLiteral("Select * from users where id= (select max(id) from users where id< %1)");
-const QString after = QStringLiteral("Select * from users where id = (select min(id) from users where id > %1)");
-const QString lastInOrder = QStringLiteral("Select * from users where id = (select max(id) from users)");
-const QString back = QStringLiteral("Select * from users where id= %1");
-const QString emptyForAppend = QStringLiteral("Select * from users where id=-1 ");
-const QString rowForEdit = QStringLiteral("Select * from users where id=%1 ");
+// The statements the pattern runs for this screen.
+const RecordScreenSql statements{
+    .firstRow = QStringLiteral("select top 1 * from users order by id"),
+    .rowById = QStringLiteral("select * from users where id = %1"),
+    .firstInOrder = QStringLiteral("Select * from users where id= (select min(id) from users)"),
+    .before = QStringLiteral("Select * from users where id= (select max(id) from users where id< %1)"),
+    .after = QStringLiteral("Select * from users where id = (select min(id) from users where id > %1)"),
+    .lastInOrder = QStringLiteral("Select * from users where id = (select max(id) from users)"),
+    .rowByKey = {},  // a move past either end only clears: no look-up
+    .back = QStringLiteral("Select * from users where id= %1"),
+    .emptyForAppend = QStringLiteral("Select * from users where id=-1 "),
+    .rowForEdit = QStringLiteral("Select * from users where id=%1 "),
+    .remove = QStringLiteral("delete  from users where id= %1")};
 const QString reread = QStringLiteral("select * from users where id = %1");
-const QString remove = QStringLiteral("delete  from users where id= %1");
 const QString sameName = QStringLiteral("select count(*) as cnt from  users where UserName='%1' ");
 } // namespace Sql
 
@@ -74,17 +77,7 @@ frmusers::frmusers(QWidget *parent) : RecordScreen(parent)
     config.fields = {m_userName, m_password, m_firstName, m_lastName, m_isAdmin};
     config.focusKeyOnNew = false;
     config.deleteNeedsKeyText = false;
-    config.sql = {.firstRow = Sql::firstRow,
-                  .rowById = Sql::rowById,
-                  .firstInOrder = Sql::firstInOrder,
-                  .before = Sql::before,
-                  .after = Sql::after,
-                  .lastInOrder = Sql::lastInOrder,
-                  .rowByKey = {},  // a move past either end only clears: no look-up
-                  .back = Sql::back,
-                  .emptyForAppend = Sql::emptyForAppend,
-                  .rowForEdit = Sql::rowForEdit,
-                  .remove = Sql::remove};
+    config.sql = Sql::statements;
     configure(config);
     resize(520, 260);
 }
