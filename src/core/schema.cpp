@@ -125,27 +125,42 @@ void create(Connection &connection)
     connection.executeNative(QStringLiteral("PRAGMA user_version=%1").arg(kVersion));
 }
 
+const QList<SeedSetting> &seedSettings()
+{
+    static const QList<SeedSetting> rows = {
+        {1, QStringLiteral("CompanyName"),
+         QStringLiteral("Your company's name, shown in the title and on every report"),
+         QStringLiteral("CompanyName")},
+        {2, QStringLiteral("Curr"), QStringLiteral("Currency shown beside prices and amounts"),
+         QString(QLatin1String(""))},
+        {3, QStringLiteral("DBPath"), QStringLiteral("Database file last logged on to"),
+         QString(QLatin1String(""))},
+        {4, QStringLiteral("LogoName"), QStringLiteral("File name of the logo picture in the Images folder"),
+         QString(QLatin1String(""))},
+    };
+    return rows;
+}
+
+const QList<SeedCode> &seedCodes()
+{
+    static const QList<SeedCode> rows = {
+        {QStringLiteral("BStatus"), 1, QStringLiteral("Un-Collected")},
+        {QStringLiteral("BStatus"), 2, QStringLiteral("Collected")},
+        {QStringLiteral("MaintenanceType"), 1, QStringLiteral("Under Guarantee")},
+        {QStringLiteral("MaintenanceType"), 2, QStringLiteral("Maintenance Contract")},
+    };
+    return rows;
+}
+
 void insertSeedRows(Connection &connection, const Administrator &admin)
 {
-    const QString settings =
-        QStringLiteral("INSERT INTO Settings (id, code, description, value) VALUES (?, ?, ?, ?)");
-    connection.executeNative(settings, {1, QStringLiteral("CompanyName"),
-                                        QStringLiteral("Your company's name, shown in the title and on every report"),
-                                        QStringLiteral("CompanyName")});
-    connection.executeNative(settings, {2, QStringLiteral("Curr"),
-                                        QStringLiteral("Currency shown beside prices and amounts"),
-                                        QString(QLatin1String(""))});
-    connection.executeNative(settings, {3, QStringLiteral("DBPath"),
-                                        QStringLiteral("Database file last logged on to"),
-                                        QString(QLatin1String(""))});
-    connection.executeNative(settings, {4, QStringLiteral("LogoName"),
-                                        QStringLiteral("File name of the logo picture in the Images folder"),
-                                        QString(QLatin1String(""))});
-    const QString code = QStringLiteral("INSERT INTO %1 (id, code) VALUES (?, ?)");
-    connection.executeNative(code.arg(QStringLiteral("BStatus")), {1, QStringLiteral("Un-Collected")});
-    connection.executeNative(code.arg(QStringLiteral("BStatus")), {2, QStringLiteral("Collected")});
-    connection.executeNative(code.arg(QStringLiteral("MaintenanceType")), {1, QStringLiteral("Under Guarantee")});
-    connection.executeNative(code.arg(QStringLiteral("MaintenanceType")), {2, QStringLiteral("Maintenance Contract")});
+    for (const SeedSetting &row : seedSettings())
+        connection.executeNative(
+            QStringLiteral("INSERT INTO Settings (id, code, description, value) VALUES (?, ?, ?, ?)"),
+            {row.id, row.code, row.description, row.value});
+    for (const SeedCode &row : seedCodes())
+        connection.executeNative(QStringLiteral("INSERT INTO %1 (id, code) VALUES (?, ?)").arg(row.table),
+                                 {row.id, row.code});
     connection.executeNative(
         QStringLiteral("INSERT INTO users (id, UserName, Password, FirstName, LastName, IsAdmin) "
                        "VALUES (1, ?, ?, ?, ?, 1)"),

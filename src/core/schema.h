@@ -35,6 +35,21 @@ struct Administrator {
     QString lastName;
 };
 
+// The rows every database starts with, besides its administrator.
+struct SeedSetting {
+    int id;
+    QString code;
+    QString description;
+    QString value;
+};
+struct SeedCode {
+    QString table;  // BStatus or MaintenanceType
+    int id;
+    QString code;
+};
+const QList<SeedSetting> &seedSettings();
+const QList<SeedCode> &seedCodes();
+
 // The four Settings rows, the fixed code rows and the administrator with id 1.
 void insertSeedRows(Connection &connection, const Administrator &admin);
 

@@ -467,59 +467,29 @@ private:
         return *converted;
     }
 
-    // The rows a new database is given, taken from the schema itself so an import
-    // and a new file agree on them.
-    Connection &seedSource()
-    {
-        if (!m_seeds) {
-            m_seeds = std::make_unique<Connection>();
-            m_seeds->create(QStringLiteral(":memory:"));
-            Schema::create(*m_seeds);
-            Schema::insertSeedRows(*m_seeds,
-                                   {QStringLiteral("admin"), newPassword(), QStringLiteral("System"),
-                                    QStringLiteral("Administrator")});
-        }
-        return *m_seeds;
-    }
-
     void addMissingRows(Connection &connection)
     {
         // Settings are known by their code, whatever their id.
-        const QList<QVariantList> settings = [&] {
-            QList<QVariantList> rows;
-            QSqlQuery query = seedSource().queryNative(
-                QStringLiteral("SELECT id, code, description, value FROM Settings ORDER BY id"));
-            while (query.next())
-                rows.append({query.value(0), query.value(1), query.value(2), query.value(3)});
-            return rows;
-        }();
-        for (const QVariantList &row : settings) {
-            if (exists(connection, QStringLiteral("SELECT COUNT(*) FROM Settings WHERE code = ?"),
-                       {row.at(1)}))
+        for (const Schema::SeedSetting &row : Schema::seedSettings()) {
+            if (exists(connection, QStringLiteral("SELECT COUNT(*) FROM Settings WHERE code = ?"), {row.code}))
                 continue;
-            QVariant id = row.at(0);
+            QVariant id = row.id;
             if (exists(connection, QStringLiteral("SELECT COUNT(*) FROM Settings WHERE id = ?"), {id}))
                 id = scalar(connection, QStringLiteral("SELECT MAX(id) + 1 FROM Settings"));
             connection.executeNative(
                 QStringLiteral("INSERT INTO Settings (id, code, description, value) VALUES (?, ?, ?, ?)"),
-                {id, row.at(1), row.at(2), row.at(3)});
-            added(QStringLiteral("Settings"), QStringLiteral("Settings \"%1\"").arg(row.at(1).toString()));
+                {id, row.code, row.description, row.value});
+            added(QStringLiteral("Settings"), QStringLiteral("Settings \"%1\"").arg(row.code));
         }
 
         // The fixed codes are known by their ids.
-        for (const QString &table : {QStringLiteral("BStatus"), QStringLiteral("MaintenanceType")}) {
-            QSqlQuery query =
-                seedSource().queryNative(QStringLiteral("SELECT id, code FROM %1 ORDER BY id").arg(table));
-            while (query.next()) {
-                const QVariant id = query.value(0);
-                if (exists(connection, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id = ?").arg(table),
-                           {id}))
-                    continue;
-                connection.executeNative(QStringLiteral("INSERT INTO %1 (id, code) VALUES (?, ?)").arg(table),
-                                         {id, query.value(1)});
-                added(table,
-                      QStringLiteral("%1 %2 \"%3\"").arg(table, id.toString(), query.value(1).toString()));
-            }
+        for (const Schema::SeedCode &row : Schema::seedCodes()) {
+            if (exists(connection, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id = ?").arg(row.table),
+                       {row.id}))
+                continue;
+            connection.executeNative(QStringLiteral("INSERT INTO %1 (id, code) VALUES (?, ?)").arg(row.table),
+                                     {row.id, row.code});
+            added(row.table, QStringLiteral("%1 %2 \"%3\"").arg(row.table).arg(row.id).arg(row.code));
         }
 
         if (exists(connection, QStringLiteral("SELECT COUNT(*) FROM users WHERE IsAdmin = 1")))
@@ -571,7 +541,6 @@ private:
     std::chrono::milliseconds m_readingLimit;
     Report m_report;
     std::unique_ptr<Jet::Reader> m_reader;
-    std::unique_ptr<Connection> m_seeds;
     QList<TablePlan> m_plans;
     QHash<QString, qint64> m_addedPerTable;
     qint64 m_rowsTotal = 0;
