@@ -161,15 +161,14 @@ void LoginDialog::logOn()
     OpenConnection(databasePath);
     services().settings->setValue(kSection, kKey, databasePath);
 
-    if (!connectAndFindUser(databasePath))
+    if (!findUser())
         return;
     afterLogOn(databasePath);
     resetPointer();
 }
 
-bool LoginDialog::connectAndFindUser(const QString &path)
+bool LoginDialog::findUser()
 {
-    Q_UNUSED(path);
     try {
         const QString name = m_userName->text().trimmed().remove(u'\'');
         const QString password = Passwords::normalise(m_password->text());

@@ -25,7 +25,7 @@ protected:
 
 private:
     void refuse(const QString &message);
-    bool connectAndFindUser(const QString &path);
+    bool findUser();
     void afterLogOn(const QString &path);
 
     QLineEdit *m_server;

@@ -12,11 +12,6 @@ QString toDisplay(const QVariant &stored)
     return date.isValid() ? date.toString(QLatin1String(kDisplayFormat)) : QString();
 }
 
-QDate fromDisplay(const QString &text)
-{
-    return QDate::fromString(text.trimmed(), QLatin1String(kDisplayFormat));
-}
-
 QString jetLiteralYmd(const QDate &date)
 {
     return QStringLiteral("#%1-%2-%3#").arg(date.year()).arg(date.month()).arg(date.day());

@@ -11,8 +11,6 @@ inline constexpr const char *kDisplayFormat = "dd-MM-yyyy";
 
 // A stored (ISO) value as "dd-MM-yyyy"; NULL or unreadable gives the empty text.
 QString toDisplay(const QVariant &stored);
-// "dd-MM-yyyy" typed by the user; an invalid QDate when it is no real date.
-QDate fromDisplay(const QString &text);
 // "#2026-1-5#": year, month, day as plain numbers (reports, expiry figures).
 QString jetLiteralYmd(const QDate &date);
 // "#05-01-2026#": the displayed text between # signs.

@@ -23,8 +23,6 @@ public:
     // Plain text form: decimals only when present ("12", "12.5", "0.3").
     QString toPlain() const;
 
-    Money operator+(Money other) const { return Money(m_cents + other.m_cents); }
-    Money &operator+=(Money other) { m_cents += other.m_cents; return *this; }
     bool operator==(const Money &) const = default;
 
 private:

@@ -18,7 +18,6 @@ struct Column {
 struct Table {
     QString name;
     QList<Column> columns;
-    bool hasAutoId() const { return !columns.isEmpty() && columns.first().name == u"id"; }
 };
 
 // Every table, in the order they are created.

@@ -15,5 +15,3 @@ qlonglong number(const QString &text);
 
 // An id read from the database as plain decimal text; NULL gives the empty text.
 QString plainId(const QVariant &value);
-// Shorthand for SqlText::number, for ids kept in fields and tags.
-inline qlonglong idFromText(const QString &text) { return SqlText::number(text); }

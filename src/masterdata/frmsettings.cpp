@@ -107,7 +107,7 @@ void FrmSettings::SaveSettings()
     if (m_grid->rows() > 1) {
         for (int row = 1; row < m_grid->rows(); ++row) {
             Recordset setting;
-            OpenRecordset(setting, Sql::oneById + QString::number(idFromText(m_grid->textMatrix(row, LineColumn))) +
+            OpenRecordset(setting, Sql::oneById + QString::number(SqlText::number(m_grid->textMatrix(row, LineColumn))) +
                                        u' ',
                           false);
             setting.setValue(QStringLiteral("Value"),
