@@ -184,16 +184,7 @@ void RecordScreen::display(const Recordset &rs)
 
 qint64 RecordScreen::currentIdNumber() const
 {
-    // Leading digits only, as ids held as text are read; anything else counts as 0.
-    const QString text = m_currentId.trimmed();
-    int end = 0;
-    if (end < text.size() && text.at(end) == u'-')
-        ++end;
-    while (end < text.size() && text.at(end).isDigit() && end < 18)
-        ++end;
-    bool ok = false;
-    const qint64 number = text.left(end).toLongLong(&ok);
-    return ok ? number : 0;
+    return SqlText::number(m_currentId);
 }
 
 QString RecordScreen::withId(const QString &pattern) const
