@@ -3,6 +3,7 @@
 #include "core/dberror.h"
 #include "core/schema.h"
 #include "legacy/legacyimport.h"
+#include "core/passwords.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -101,7 +102,7 @@ int createDatabase(const QStringList &arguments, FILE *in, FILE *out, FILE *err)
     } else {
         password = readLine(in);
     }
-    if (password.trimmed().remove(u'\'').isEmpty()) {
+    if (Passwords::normalise(password).isEmpty()) {
         print(err, QStringLiteral("The password is empty; nothing was created.\n"));
         return 1;
     }

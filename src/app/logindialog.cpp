@@ -15,6 +15,7 @@
 #include "core/shell.h"
 #include "legacy/legacyimport.h"
 #include "masterdata/frmsettings.h"
+#include "core/sqltext.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -170,7 +171,7 @@ void LoginDialog::logOn()
 bool LoginDialog::findUser()
 {
     try {
-        const QString name = m_userName->text().trimmed().remove(u'\'');
+        const QString name = SqlText::typed(m_userName->text());
         const QString password = Passwords::normalise(m_password->text());
         Recordset users;
         OpenRecordset(users, QStringLiteral("Select * from users where UserName='") + name +

@@ -6,6 +6,8 @@
 #include "core/paths.h"
 #include "core/schema.h"
 #include "core/services.h"
+#include "core/sqltext.h"
+#include "core/passwords.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -101,11 +103,11 @@ void NewDatabaseDialog::create()
         refuse(QStringLiteral("A new database file name must end in \".sqlite\"."), m_path);
         return;
     }
-    if (m_userName->text().trimmed().remove(u'\'').isEmpty()) {
+    if (SqlText::typed(m_userName->text()).isEmpty()) {
         refuse(QStringLiteral("Please enter the administrator's user name."), m_userName);
         return;
     }
-    if (m_password->text().trimmed().remove(u'\'').isEmpty()) {
+    if (Passwords::normalise(m_password->text()).isEmpty()) {
         refuse(QStringLiteral("Please enter a password."), m_password);
         return;
     }

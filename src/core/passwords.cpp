@@ -1,6 +1,7 @@
 #include "passwords.h"
 
 #include "dberror.h"
+#include "sqltext.h"
 
 #include <sodium.h>
 
@@ -42,7 +43,7 @@ bool verify(const QString &storedHash, const QString &password)
 
 QString normalise(const QString &typed)
 {
-    return typed.trimmed().remove(u'\'');
+    return SqlText::typed(typed);
 }
 
 } // namespace Passwords

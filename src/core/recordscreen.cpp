@@ -398,7 +398,7 @@ void RecordScreen::lookupByName()
     if (!key || m_config.sql.rowByKey.isEmpty() || key->text().isEmpty() ||
         m_state != State::Browse)
         return;
-    const QString keyText = key->text().trimmed().remove(u'\'');
+    const QString keyText = SqlText::typed(key->text());
     Recordset rs = query(QString(m_config.sql.rowByKey).replace(QStringLiteral("%1"), keyText));
     if (rs.isEmpty()) {
         clearFields();

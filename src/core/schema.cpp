@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "dberror.h"
 #include "passwords.h"
+#include "sqltext.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,7 +165,7 @@ void insertSeedRows(Connection &connection, const Administrator &admin)
     connection.executeNative(
         QStringLiteral("INSERT INTO users (id, UserName, Password, FirstName, LastName, IsAdmin) "
                        "VALUES (1, ?, ?, ?, ?, 1)"),
-        {admin.userName.trimmed().remove(u'\''), Passwords::hash(Passwords::normalise(admin.password)),
+        {SqlText::typed(admin.userName), Passwords::hash(Passwords::normalise(admin.password)),
          admin.firstName.trimmed(), admin.lastName.trimmed()});
 }
 
@@ -176,7 +177,7 @@ void createDatabaseFile(const QString &path, const Administrator &admin)
     if (!target.absoluteDir().exists())
         throw DbError(DbError::BadValue,
                       QStringLiteral("The folder '%1' does not exist.").arg(target.absolutePath()));
-    if (admin.userName.trimmed().remove(u'\'').isEmpty() || Passwords::normalise(admin.password).isEmpty())
+    if (SqlText::typed(admin.userName).isEmpty() || Passwords::normalise(admin.password).isEmpty())
         throw DbError(DbError::BadValue,
                       QStringLiteral("The administrator needs a user name and a password."));
 

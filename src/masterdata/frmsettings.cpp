@@ -111,7 +111,7 @@ void FrmSettings::SaveSettings()
                                        u' ',
                           false);
             setting.setValue(QStringLiteral("Value"),
-                             m_grid->textMatrix(row, ValueColumn).trimmed().remove(u'\''));
+                             SqlText::typed(m_grid->textMatrix(row, ValueColumn)));
             setting.update();
             setting.close();
         }
