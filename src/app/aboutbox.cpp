@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-FrmAbout::FrmAbout(QWidget *parent) : QWidget(parent)
+FrmAbout::FrmAbout(QWidget *parent) : ChildWindow(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Vexo mgt"));

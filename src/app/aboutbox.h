@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/childwindow.h"
+
 #include <QPixmap>
-#include <QWidget>
 
 // Who made the program and under which terms; no commands of its own.
-class FrmAbout : public QWidget {
+class FrmAbout : public ChildWindow {
     Q_OBJECT
 public:
     explicit FrmAbout(QWidget *parent = nullptr);

@@ -24,6 +24,8 @@ int runApplication(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // Once, for the whole run: nothing further down installs a service of its own.
+    installRealServices();
 
     if (isCommandLineTask(arguments)) {
         // Command-line tasks need no display.
@@ -37,7 +39,6 @@ int runApplication(int argc, char *argv[])
     QApplication app(argc, argv);
     nameApplication();
     QApplication::setWindowIcon(Artwork::applicationIcon());
-    installRealServices();
     int status = 0;
     {
         MainWindow window;

@@ -110,9 +110,7 @@ LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent)
     Globals().LoginFailed = false;
     adjustSize();
     CenterForm(this);
-    if (!services().settings)
-        installRealServices();
-    m_server->setText(services().settings->value(kSection, kKey));
+    m_server->setText(installed(services().settings, "settings store").value(kSection, kKey));
 }
 
 void LoginDialog::showEvent(QShowEvent *event)

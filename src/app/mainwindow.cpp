@@ -3,7 +3,7 @@
 #include "app/aboutbox.h"
 #include "app/artwork.h"
 #include "app/logindialog.h"
-#include "core/centerform.h"
+#include "core/childwindow.h"
 #include "core/globals.h"
 #include "core/paths.h"
 #include "core/services.h"
@@ -60,6 +60,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_area(new Pictur
     setWindowIcon(Artwork::applicationIcon());
     m_area->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_area);
+    registerScreens();
     buildMenus();
     resize(1024, 700);
     setShell(this);
@@ -109,9 +110,9 @@ void MainWindow::buildMenus()
     QMenu *definition = menuBar()->addMenu(QStringLiteral("Definition"));
     definition->setObjectName(QStringLiteral("mnuDefinition"));
     addCommand(definition, QStringLiteral("Item Category Creation"), QStringLiteral("mnuItemCreation"),
-               [this] { showChild(new FrmItemCreation); });
+               [this] { openScreen(ScreenKinds::ItemCategories); });
     addCommand(definition, QStringLiteral("Client Creation"), QStringLiteral("mnuClientCreation"),
-               [this] { showChild(new ClientCreation); });
+               [this] { openScreen(ScreenKinds::Clients); });
 
     QMenu *operation = menuBar()->addMenu(QStringLiteral("Operation"));
     operation->setObjectName(QStringLiteral("mnuOperation"));
@@ -156,12 +157,75 @@ void MainWindow::buildMenus()
     addCommand(help, QStringLiteral("About"), QStringLiteral("mnuAbout"), &MainWindow::openAbout);
 }
 
+void MainWindow::registerScreens()
+{
+    registerScreen(ScreenKinds::ItemCategories, [] { return new FrmItemCreation; });
+    registerScreen(ScreenKinds::Clients, [] { return new ClientCreation; });
+}
+
+void MainWindow::registerScreen(const QString &kind, ScreenFactory factory)
+{
+    m_factories.insert(kind, std::move(factory));
+}
+
+ChildWindow *MainWindow::createScreen(const QString &kind) const
+{
+    const ScreenFactory factory = m_factories.value(kind);
+    if (!factory) {
+        qCritical("No screen is registered for the kind %s", qUtf8Printable(kind));
+        return nullptr;
+    }
+    return factory();
+}
+
+ChildWindow *MainWindow::openScreen(const QString &kind, const HandOver &value)
+{
+    ChildWindow *screen = createScreen(kind);
+    if (!screen)
+        return nullptr;
+    screen->receive(value);
+    showChild(screen);
+    return screen;
+}
+
+ChildWindow *MainWindow::findSharedScreen(const QString &kind) const
+{
+    for (QMdiSubWindow *sub : m_area->subWindowList()) {
+        auto *screen = qobject_cast<ChildWindow *>(sub->widget());
+        // A closed frame may linger hidden until it is deleted.
+        if (screen && screen->sharedKind() == kind && !sub->isHidden())
+            return screen;
+    }
+    return nullptr;
+}
+
+ChildWindow *MainWindow::openSharedScreen(const QString &kind, const HandOver &value)
+{
+    if (ChildWindow *open = findSharedScreen(kind)) {
+        // Handed over first, so that what the window does on activation sees the new values.
+        open->receive(value);
+        QMdiSubWindow *sub = open->subWindow();
+        if (sub->isMinimized())
+            sub->showNormal();
+        m_area->setActiveSubWindow(sub);
+        sub->raise();
+        return open;
+    }
+    ChildWindow *screen = createScreen(kind);
+    if (!screen)
+        return nullptr;
+    screen->setSharedKind(kind);
+    screen->receive(value);
+    showChild(screen);
+    return screen;
+}
+
 void MainWindow::showChild(QWidget *screen)
 {
     screen->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sub = m_area->addSubWindow(screen);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    if (screen->property("vexoNoCloseButton").toBool())
+    if (auto *child = qobject_cast<ChildWindow *>(screen); child && !child->hasCloseControl())
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowMinimizeButtonHint);
     sub->adjustSize();
@@ -295,7 +359,5 @@ void MainWindow::openWebsite()
 
 void MainWindow::openAbout()
 {
-    auto *about = new FrmAbout;
-    showChild(about);
-    CenterForm(about);
+    showChild(new FrmAbout);
 }

@@ -2,6 +2,7 @@
 
 #include "core/shell.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 class QMdiArea;
@@ -23,6 +24,9 @@ public:
 
     void showChild(QWidget *screen) override;
     void refreshTitle() override;
+    void registerScreen(const QString &kind, ScreenFactory factory) override;
+    ChildWindow *openScreen(const QString &kind, const HandOver &value = {}) override;
+    ChildWindow *openSharedScreen(const QString &kind, const HandOver &value = {}) override;
 
     void relogOn();
     void openGlobalStatus();
@@ -46,8 +50,13 @@ private:
     QAction *addAdminCommand(QMenu *menu, const QString &caption, const QString &name,
                              const std::function<void()> &command);
     void buildMenus();
+    void registerScreens();
+    // The open window of a shared kind, or null.
+    ChildWindow *findSharedScreen(const QString &kind) const;
+    ChildWindow *createScreen(const QString &kind) const;
     // Stacks the shown child windows along the orientation, sharing the client area.
     void tile(Qt::Orientation orientation);
 
     QMdiArea *m_area;
+    QHash<QString, ScreenFactory> m_factories;
 };

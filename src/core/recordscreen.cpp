@@ -1,7 +1,6 @@
 #include "recordscreen.h"
 
 
-#include "centerform.h"
 #include "dberror.h"
 #include "entermovesfocus.h"
 #include "errors.h"
@@ -15,7 +14,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -57,14 +55,9 @@ QPushButton *makeButton(const QString &caption, const QString &name, QWidget *pa
     return button;
 }
 
-QMdiSubWindow *subWindowOf(const QWidget *screen)
-{
-    return qobject_cast<QMdiSubWindow *>(screen->parentWidget());
-}
-
 } // namespace
 
-RecordScreen::RecordScreen(QWidget *parent) : QWidget(parent)
+RecordScreen::RecordScreen(QWidget *parent) : ChildWindow(parent)
 {
     auto *outer = new QVBoxLayout(this);
     m_body = new QVBoxLayout;
@@ -107,7 +100,7 @@ void RecordScreen::configure(const RecordScreenConfig &config)
 {
     m_config = config;
     setWindowTitle(config.title);
-    setProperty("vexoNoCloseButton", !config.hasCloseControl);
+    setHasCloseControl(config.hasCloseControl);
     if (config.keyField)
         config.keyField->installEventFilter(this);
 
@@ -122,6 +115,13 @@ void RecordScreen::configure(const RecordScreenConfig &config)
     setState(State::Browse);
 }
 
+bool RecordScreen::receive(const HandOver &value)
+{
+    if (const auto *record = std::get_if<RecordHandOver>(&value))
+        return openOnRecord(record->id > 0 ? QString::number(record->id) : QString(), record->keyText);
+    return ChildWindow::receive(value);
+}
+
 bool RecordScreen::openOnRecord(const QString &id, const QString &keyText)
 {
     if (m_state != State::Browse)
@@ -129,7 +129,7 @@ bool RecordScreen::openOnRecord(const QString &id, const QString &keyText)
     m_currentId = id;
     if (m_config.keyField)
         m_config.keyField->setText(keyText);
-    if (!m_firstShowingDone)
+    if (!firstShowingDone())
         return true;
     trapErrors([&] {
         Recordset rs = query(withId(m_config.sql.rowById));
@@ -320,7 +320,7 @@ void RecordScreen::deleteClicked()
 void RecordScreen::exitClicked()
 {
     if (m_state == State::Browse)
-        closeScreen();
+        closeWindow();
     else
         back();
 }
@@ -336,14 +336,6 @@ void RecordScreen::back()
         if (m_config.lockAfterBack)
             lockFields();
     });
-}
-
-void RecordScreen::closeScreen()
-{
-    if (QMdiSubWindow *sub = subWindowOf(this))
-        sub->close();
-    else
-        close();
 }
 
 // ---- navigation and look-up
@@ -420,36 +412,9 @@ void RecordScreen::firstShowing()
     rs.close();
 }
 
-void RecordScreen::runFirstShowing()
+void RecordScreen::firstShown()
 {
-    m_firstShowingDone = true;
     trapErrors([this] { firstShowing(); });
-}
-
-void RecordScreen::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (QMdiSubWindow *sub = subWindowOf(this); sub && !m_watchingSubWindow) {
-        m_watchingSubWindow = true;
-        connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] {
-            if (m_firstShowingDone)
-                trapErrors([this] { windowActivated(); });
-        });
-    }
-    if (!m_firstShowingDone) {
-        CenterForm(this);
-        runFirstShowing();
-    }
-}
-
-bool RecordScreen::event(QEvent *event)
-{
-    // Inside the main window a child becomes active only when it is chosen among the
-    // children (aboutToActivate); the main window regaining the focus, after a message
-    // box say, does not count.
-    if (event->type() == QEvent::WindowActivate && m_firstShowingDone && !subWindowOf(this))
-        trapErrors([this] { windowActivated(); });
-    return QWidget::event(event);
 }
 
 bool RecordScreen::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "childwindow.h"
 #include "recordset.h"
 
 #include <QList>
@@ -59,7 +60,7 @@ struct RecordScreenConfig {
 // One row of one table at a time, browsed in id order with eight buttons; rows are
 // added and edited in place. Members supply their fields, statements and the few
 // steps that are their own.
-class RecordScreen : public QWidget {
+class RecordScreen : public ChildWindow {
     Q_OBJECT
 public:
     enum class State { Browse, New, Edit };
@@ -76,6 +77,8 @@ public:
     // open it shows that row at once. Refused (false) while a row is being added or
     // edited, so typed values are never written over another row.
     bool openOnRecord(const QString &id, const QString &keyText);
+    // A RecordHandOver opens the screen on that row, as openOnRecord does.
+    bool receive(const HandOver &value) override;
 
     QString currentId() const { return m_currentId; }
     State state() const { return m_state; }
@@ -129,8 +132,8 @@ protected:
     const RecordScreenConfig &config() const { return m_config; }
     bool rowOnDisplay() const { return m_rowOnDisplay; }
 
-    void showEvent(QShowEvent *event) override;
-    bool event(QEvent *event) override;
+    void firstShown() override;
+    void activated() override { windowActivated(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QPushButton *m_addButton;
@@ -152,8 +155,6 @@ private:
     void deleteClicked();
     void exitClicked();
     void back();
-    void closeScreen();
-    void runFirstShowing();
 
     RecordScreenConfig m_config;
     QBoxLayout *m_body;
@@ -161,6 +162,4 @@ private:
     State m_state = State::Browse;
     QString m_currentId;
     bool m_rowOnDisplay = false;
-    bool m_firstShowingDone = false;
-    bool m_watchingSubWindow = false;
 };

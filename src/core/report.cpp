@@ -137,9 +137,7 @@ void EndReport()
     file->close();
     if (file->error() != QFileDevice::NoError)
         throw fileError(*file);
-    if (!services().desktop)
-        installRealServices();
-    services().desktop->openUrl(QUrl::fromLocalFile(file->fileName()));
+    installed(services().desktop, "desktop").openUrl(QUrl::fromLocalFile(file->fileName()));
 }
 
 QString reportHeaderRow(const QStringList &headings)

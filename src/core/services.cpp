@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QSettings>
 
+#include <map>
+
 namespace {
 
 // Lines laid out in columns (a verification table, say) keep them in a fixed-width
@@ -106,7 +108,38 @@ public:
     }
 };
 
+class RealPickLists final : public PickListService {
+public:
+    PickResult pick(PickListKind kind, const QString &filter) override
+    {
+        const auto dialog = m_dialogs.find(kind);
+        if (dialog == m_dialogs.end() || !dialog->second)
+            qFatal("no pick list registered for kind %d", static_cast<int>(kind));
+        return dialog->second(filter);
+    }
+    void add(PickListKind kind, PickListDialog dialog) { m_dialogs[kind] = std::move(dialog); }
+
+private:
+    std::map<PickListKind, PickListDialog> m_dialogs;
+};
+
+RealPickLists &realPickLists()
+{
+    static RealPickLists lists;
+    return lists;
+}
+
 } // namespace
+
+void registerPickList(PickListKind kind, PickListDialog dialog)
+{
+    realPickLists().add(kind, std::move(dialog));
+}
+
+void missingService(const char *name)
+{
+    qFatal("The %s service is used but none is installed", name);
+}
 
 Services &services()
 {
@@ -121,19 +154,20 @@ void installRealServices()
     static RealClock clock;
     static RealSettings settings;
     static RealFileDialogs files;
-    services() = Services{&messages, &desktop, &clock, &settings, &files};
+    services() = Services{&messages, &desktop, &clock, &settings, &files, &realPickLists()};
 }
 
 MsgAnswer showMessage(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title)
 {
-    if (!services().messages)
-        installRealServices();
-    return services().messages->show(text, icon, buttons, title);
+    return installed(services().messages, "message").show(text, icon, buttons, title);
 }
 
 QDate today()
 {
-    if (!services().clock)
-        installRealServices();
-    return services().clock->today();
+    return installed(services().clock, "clock").today();
+}
+
+PickResult pickFromList(PickListKind kind, const QString &filter)
+{
+    return installed(services().pickLists, "pick list").pick(kind, filter);
 }

@@ -1,6 +1,5 @@
 #include "masterdata/frmsettings.h"
 
-#include "core/centerform.h"
 #include "core/errors.h"
 #include "core/globals.h"
 #include "core/grid.h"
@@ -25,11 +24,11 @@ enum Column { LineColumn, CodeColumn, DescriptionColumn, ValueColumn };
 
 } // namespace
 
-FrmSettings::FrmSettings(QWidget *parent) : QWidget(parent), m_grid(new Grid(this))
+FrmSettings::FrmSettings(QWidget *parent) : ChildWindow(parent), m_grid(new Grid(this))
 {
     setObjectName(QStringLiteral("FrmSettings"));
     setWindowTitle(QStringLiteral("Application Settings"));
-    setProperty("vexoNoCloseButton", true);
+    setHasCloseControl(false);
 
     m_grid->setObjectName(QStringLiteral("MGrid"));
     m_grid->setAccessibleName(QStringLiteral("Settings"));
@@ -53,16 +52,6 @@ FrmSettings::FrmSettings(QWidget *parent) : QWidget(parent), m_grid(new Grid(thi
     const int gridWidth = Grid::twipsToPixels(500 + 1500 + 4500 + 2000, this) + 24;
     m_grid->setMinimumSize(gridWidth, 220);
     trapErrors([this] { reloadGrid(); });
-}
-
-void FrmSettings::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // Only now does the window sit in the main window's client area.
-    if (!m_centred) {
-        m_centred = true;
-        CenterForm(this);
-    }
 }
 
 void FrmSettings::FormatGrid()

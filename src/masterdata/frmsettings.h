@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QWidget>
+#include "core/childwindow.h"
 
 class Grid;
 class Recordset;
 
 // "Application Settings": every Settings row, only its value editable.
-class FrmSettings : public QWidget {
+class FrmSettings : public ChildWindow {
     Q_OBJECT
 public:
     explicit FrmSettings(QWidget *parent = nullptr);
@@ -17,12 +17,8 @@ public:
     // "&Save": the whole save inside one transaction.
     void save();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void reloadGrid();
 
     Grid *m_grid;
-    bool m_centred = false;
 };

@@ -11,7 +11,6 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -56,13 +55,15 @@ QString billFigure(const Recordset &bills)
 } // namespace
 
 FrmGlobalStatus::FrmGlobalStatus(QWidget *parent)
-    : QWidget(parent), m_outstanding(new QLabel(this)), m_due(new QLabel(this)),
+    : ChildWindow(parent), m_outstanding(new QLabel(this)), m_due(new QLabel(this)),
       m_expiredGuarantee(new QLabel(this)), m_expiredContract(new QLabel(this)),
       m_currency(new QLabel(this)), m_dateFormat(new QLabel(this)), m_grid(new Grid(this)),
       m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("FrmGlobalStatus"));
     setWindowTitle(QStringLiteral("Global Status"));
+    // The main window puts it in the lower right corner.
+    setCentredOnFirstShow(false);
     m_outstanding->setObjectName(QStringLiteral("lblOT"));
     m_due->setObjectName(QStringLiteral("LBLundb"));
     m_expiredGuarantee->setObjectName(QStringLiteral("lblundergarentee"));
@@ -117,16 +118,6 @@ FrmGlobalStatus::FrmGlobalStatus(QWidget *parent)
 FrmGlobalStatus::~FrmGlobalStatus()
 {
     Globals().StatusFormShown = false;
-}
-
-void FrmGlobalStatus::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // The figures of the system follow each activation of the window.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        connect(sub, &QMdiSubWindow::aboutToActivate, this, &FrmGlobalStatus::showSystemValues,
-                Qt::UniqueConnection);
-    showSystemValues();
 }
 
 void FrmGlobalStatus::showSystemValues()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "core/childwindow.h"
 
 class Grid;
 class QLabel;
@@ -8,7 +8,7 @@ class QTimer;
 
 // "Global Status": outstanding bills, expired maintenance and the spread of the
 // operations over the maintenance types, recomputed every 10 seconds.
-class FrmGlobalStatus : public QWidget {
+class FrmGlobalStatus : public ChildWindow {
     Q_OBJECT
 public:
     explicit FrmGlobalStatus(QWidget *parent = nullptr);
@@ -17,7 +17,8 @@ public:
     void GlobalCalc();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    // The figures of the system follow each activation of the window.
+    void activated() override { showSystemValues(); }
 
 private:
     void showSystemValues();

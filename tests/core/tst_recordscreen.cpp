@@ -255,7 +255,7 @@ void TestRecordScreen::windowHasNoCloseControl()
 {
     m_db->connectShared();
     FrmItemCreation screen;
-    QCOMPARE(screen.property("vexoNoCloseButton").toBool(), true);
+    QCOMPARE(screen.hasCloseControl(), false);
     QCOMPARE(screen.windowTitle(), QStringLiteral("Item Category Creation"));
 }
 

@@ -388,7 +388,7 @@ void TestCommon::hasItsOwnCloseControl()
     m_db->connectShared();
     common screen;
     screen.setTableName(QStringLiteral("BStatus"));
-    QCOMPARE(screen.property("vexoNoCloseButton").toBool(), false);
+    QCOMPARE(screen.hasCloseControl(), true);
 }
 
 QTEST_MAIN(TestCommon)

@@ -34,7 +34,7 @@ private Q_SLOTS:
         QCOMPARE(screen.windowTitle(), QStringLiteral("Application Settings"));
         QCOMPARE(screen.findChild<QPushButton *>(QStringLiteral("Editbtn"))->text(), QStringLiteral("&Save"));
         QCOMPARE(screen.findChild<QPushButton *>(QStringLiteral("Exitbtn"))->text(), QStringLiteral("E&xit"));
-        QVERIFY(screen.property("vexoNoCloseButton").toBool());
+        QVERIFY(!screen.hasCloseControl());
         const Grid *g = grid(screen);
         QCOMPARE(g->rows(), 6);
         QStringList rows;

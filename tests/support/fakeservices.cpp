@@ -20,9 +20,20 @@ QStringList FakeMessages::texts() const
     return all;
 }
 
+PickResult FakePickLists::pick(PickListKind kind, const QString &filter)
+{
+    requests << PickRequest{kind, filter};
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        const Answer &answer = answers.at(i);
+        if (answer.kind == kind && (answer.filter.isEmpty() || answer.filter == filter))
+            return answers.takeAt(i).result;
+    }
+    return {};
+}
+
 FakeServices::FakeServices() : m_previous(services()), m_previousHome(qgetenv("VEXO_HOME"))
 {
-    services() = Services{&messages, &desktop, &clock, &settings, &files};
+    services() = Services{&messages, &desktop, &clock, &settings, &files, &pickLists};
     qputenv("VEXO_HOME", home.path().toUtf8());
 }
 

@@ -66,6 +66,40 @@ public:
     QStringList answers;
 };
 
+// One request to a pick list as the calling screen made it.
+struct PickRequest {
+    PickListKind kind;
+    QString filter;
+};
+
+// Records every pick list a screen opens and answers from a table: the first row of
+// the kind whose filter matches (an empty filter in a row matches any), taken off the
+// table once used. A pick list with no row to answer it counts as cancelled, as the
+// user's Esc would.
+class FakePickLists final : public PickListService {
+public:
+    struct Answer {
+        PickListKind kind;
+        QString filter;
+        PickResult result;
+    };
+    PickResult pick(PickListKind kind, const QString &filter) override;
+
+    // Queues the pick of a row: picked, with this id and name.
+    void answerPick(PickListKind kind, qint64 id, const QString &name, const QString &filter = {})
+    {
+        answers << Answer{kind, filter, PickResult{true, id, name}};
+    }
+    // Queues a cancel.
+    void answerCancel(PickListKind kind, const QString &filter = {})
+    {
+        answers << Answer{kind, filter, PickResult{}};
+    }
+
+    QList<PickRequest> requests;
+    QList<Answer> answers;
+};
+
 // Installs the fakes for its lifetime and points the application folder at a fresh
 // temporary folder; restores nothing else, so each test builds its own state.
 class FakeServices {
@@ -82,6 +116,7 @@ public:
     FixedClock clock;
     MemorySettings settings;
     FakeFileDialogs files;
+    FakePickLists pickLists;
     QTemporaryDir home;
 
 private:
