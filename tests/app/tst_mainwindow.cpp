@@ -1,10 +1,7 @@
 #include "app/aboutbox.h"
-#include "app/mainwindow.h"
-#include "core/globals.h"
 #include "masterdata/frmsettings.h"
 #include "search/frmglobalstatus.h"
-#include "support/fakeservices.h"
-#include "support/testdatabase.h"
+#include "support/mainwindowtest.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -14,14 +11,10 @@
 #include <QTableWidget>
 #include <QtTest>
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public MainWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<MainWindow> m_window;
-
     QAction *command(const char *name) const
     {
         auto *action = m_window->findChild<QAction *>(QLatin1String(name));
@@ -45,23 +38,8 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_fakes = std::make_unique<FakeServices>();
-        m_db = std::make_unique<TestDatabase>(m_fakes->appFolder());
-        m_db->connectShared();
-        m_window = std::make_unique<MainWindow>();
-        m_window->resize(1000, 700);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        resetGlobals();
-        m_db.reset();
-        m_fakes.reset();
-    }
+    void init() { QVERIFY(openMainWindow()); }
+    void cleanup() { closeMainWindow(); }
 
     void menusHaveTheirCaptionsInOrder()
     {
@@ -165,6 +143,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("commandName");
         QTest::newRow("settings") << QStringLiteral("mnuSettings");
         QTest::newRow("about box") << QStringLiteral("mnuAbout");
+        QTest::newRow("item categories") << QStringLiteral("mnuItemCreation");
+        QTest::newRow("clients") << QStringLiteral("mnuClientCreation");
     }
     void screensOpenCentred()
     {
