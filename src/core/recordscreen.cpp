@@ -10,6 +10,7 @@
 #include "services.h"
 #include "sqltext.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -49,6 +50,23 @@ const QString kEdit = QStringLiteral("&Edit");
 const QString kExit = QStringLiteral("E&xit");
 const QString kBack = QStringLiteral("&Back");
 const QString kDeleteQuestion = QStringLiteral("Do You Really Want to Delete This Record?");
+// The focus policy a field has while it may be typed into.
+constexpr const char *kTabFocusPolicy = "vexoTabFocusPolicy";
+constexpr const char *kLocked = "vexoLocked";
+
+bool changesAValue(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return true;
+    default:
+        return false;
+    }
+}
 
 QPushButton *makeButton(const QString &caption, const QString &name, QWidget *parent)
 {
@@ -183,6 +201,10 @@ bool RecordScreen::openOnRecord(const QString &id, const QString &keyText)
 
 bool RecordScreen::cansave()
 {
+    // A name of blanks only would be stored as the empty text.
+    if (!m_config.emptyKeyMessage.isEmpty() && m_config.keyField &&
+        m_config.keyField->text().trimmed().isEmpty())
+        return refuseSave(m_config.emptyKeyMessage, m_config.keyField);
     if (!validate())
         return false;
     if (m_state == State::New && !m_config.duplicateNameMessage.isEmpty() && nameInUse())
@@ -296,16 +318,61 @@ QString RecordScreen::withId(const QString &pattern) const
 
 // ---- field handling
 
+// Locked fields stay readable and selectable, but neither take typing nor a place in
+// the Tab order.
 void RecordScreen::lockFields()
 {
     for (const RecordField &field : std::as_const(m_config.fields))
-        field.widget->setEnabled(false);
+        setFieldLocked(field.widget, true);
 }
 
 void RecordScreen::unlockFields()
 {
     for (const RecordField &field : std::as_const(m_config.fields))
-        field.widget->setEnabled(true);
+        setFieldLocked(field.widget, false);
+}
+
+void RecordScreen::setFieldLocked(QWidget *field, bool locked)
+{
+    field->setEnabled(true);
+    auto *line = qobject_cast<QLineEdit *>(field);
+    auto *memo = qobject_cast<QPlainTextEdit *>(field);
+    if (line)
+        line->setReadOnly(locked);
+    else if (memo)
+        memo->setReadOnly(locked);
+    else if (field->property(kLocked).toBool() != locked) {
+        // A check box has no read-only mode: the screen swallows its clicks and keys.
+        field->setProperty(kLocked, locked);
+        field->installEventFilter(this);
+    }
+    if (line || memo) {
+        // The window's own colour behind full-contrast text tells a locked box from one
+        // that takes typing.
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Base, QApplication::palette(field).color(
+                                             locked ? QPalette::Window : QPalette::Base));
+        field->setPalette(palette);
+    }
+    if (locked) {
+        if (!field->property(kTabFocusPolicy).isValid())
+            field->setProperty(kTabFocusPolicy, static_cast<int>(field->focusPolicy()));
+        // A check box has no text to select.
+        field->setFocusPolicy(qobject_cast<QCheckBox *>(field) ? Qt::NoFocus : Qt::ClickFocus);
+    } else if (const QVariant policy = field->property(kTabFocusPolicy); policy.isValid()) {
+        field->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy.toInt()));
+    }
+}
+
+bool RecordScreen::fieldLocked(const QWidget *field)
+{
+    if (!field->isEnabled())
+        return true;
+    if (auto *line = qobject_cast<const QLineEdit *>(field))
+        return line->isReadOnly();
+    if (auto *memo = qobject_cast<const QPlainTextEdit *>(field))
+        return memo->isReadOnly();
+    return field->property(kLocked).toBool();
 }
 
 void RecordScreen::clearFields()
@@ -389,7 +456,12 @@ void RecordScreen::editClicked()
         writeColumns(rs, SaveMode::Edit);
         rs.update();
         rs.close();
-        afterEditWrite();
+        if (m_config.showStoredAfterEdit) {
+            Recordset stored = query(withId(m_config.sql.rowById));
+            if (!stored.isEmpty())
+                display(stored);
+            stored.close();
+        }
         DbConnection().commitTrans();
         lockFields();
         setState(State::Browse);
@@ -412,7 +484,9 @@ void RecordScreen::deleteClicked()
             return;
         if (!deleteGuardsAllow())
             return;
-        if (showMessage(kDeleteQuestion, MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+        // Enter alone must not delete.
+        if (showMessage(kDeleteQuestion, MsgIcon::Question, MsgButtons::YesNo, {}, MsgAnswer::No) !=
+            MsgAnswer::Yes)
             return;
         DbConnection().execute(withId(m_config.sql.remove));
         clearFields();
@@ -432,7 +506,10 @@ void RecordScreen::back()
     trapErrors([&] {
         Recordset rs = query(withId(m_config.sql.back));
         setState(State::Browse);
-        if (!rs.isEmpty())
+        // With no row to go back to, typed values left on screen would look saved.
+        if (rs.isEmpty())
+            clearFields();
+        else
             display(rs);
         rs.close();
         if (m_config.lockAfterBack)
@@ -450,9 +527,10 @@ void RecordScreen::closeScreen()
 
 // ---- navigation and look-up
 
+// A move shows the row it found by its id; with no neighbour (or a failure) the row
+// on display stays.
 void RecordScreen::navigate(Move move)
 {
-    const QString remembered = m_config.keyField ? m_config.keyField->text().trimmed() : QString();
     QString sql;
     switch (move) {
     case Move::First:
@@ -468,30 +546,15 @@ void RecordScreen::navigate(Move move)
         sql = withId(m_config.sql.lastInOrder);
         break;
     }
-    bool shown = false;
     trapErrors([&] {
         Recordset rs = query(sql);
         if (!rs.isEmpty()) {
             rs.moveFirst();
             display(rs);
-            shown = true;
         }
         rs.close();
-        lockFields();
     });
-    if (!shown)
-        trapErrors([&] {
-            atTableEnd(remembered);
-            lockFields();
-        });
-}
-
-void RecordScreen::atTableEnd(const QString &rememberedKey)
-{
-    clearFields();
-    if (m_config.keyField)
-        m_config.keyField->setText(rememberedKey);
-    trapErrors([this] { lookupByName(); });
+    lockFields();
 }
 
 void RecordScreen::lookupByName()
@@ -556,11 +619,13 @@ bool RecordScreen::event(QEvent *event)
 
 bool RecordScreen::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched->property(kLocked).toBool() && changesAValue(event))
+        return true;
     // Leaving the field for another control runs the look-up; the window losing its
-    // activation, a pop-up, or the field being locked (which hands the focus on by
-    // itself) does not.
+    // activation, a pop-up, or leaving a locked field (whose text is the row on
+    // display) does not.
     if (watched == m_config.keyField && event->type() == QEvent::FocusOut && isVisible() &&
-        m_config.keyField->isEnabled()) {
+        !fieldLocked(m_config.keyField)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             trapErrors([this] { lookupByName(); });

@@ -83,6 +83,9 @@ struct RecordScreenConfig {
     QString creationDateColumn;
     // Every guard is tried, so each one that fails shows its message.
     QList<DeleteGuard> deleteGuards;
+    // When not empty, a key field left empty or blank is refused with this message,
+    // before the member's own checks.
+    QString emptyKeyMessage;
     // When not empty, a new row whose key text (trimmed, apostrophes removed, letter case
     // ignored) is in use is refused with this message.
     QString duplicateNameMessage;
@@ -90,6 +93,9 @@ struct RecordScreenConfig {
     bool hasCloseControl = false;
     bool focusKeyOnNew = true;
     bool lockAfterBack = true;
+    // The edit save shows the row again as stored (inside its transaction), where what
+    // was typed may differ: trimmed text, a value the member keeps, an empty amount as 0.
+    bool showStoredAfterEdit = false;
     // Members that test the key text before a delete; the others go by the current id.
     bool deleteNeedsKeyText = true;
 };
@@ -117,11 +123,14 @@ public:
     bool openOnRecord(const QString &id, const QString &keyText);
 
     QString currentId() const { return m_currentId; }
+    // Whether a data field is locked, as it is while browsing: disabled, read-only, or
+    // a check box that takes no clicks.
+    static bool fieldLocked(const QWidget *field);
     State state() const { return m_state; }
 
 protected:
     // The member's checks before a save, as cansave describes.
-    virtual bool validate() = 0;
+    virtual bool validate() { return true; }
     // The member's part of filling the fields from the current row of rs, after the
     // fields with a column have been filled.
     virtual void showRecord(const Recordset &) {}
@@ -132,18 +141,17 @@ protected:
     virtual void unlockFields();
     // Empties the fields; the current id stays, but no row is on display any more.
     void clearFields();
+    // Locked: readable and selectable, not editable, out of the Tab order.
+    void setFieldLocked(QWidget *field, bool locked);
 
     // Departures, each empty unless a member needs it.
     virtual bool refuseEdit() { return false; }
     virtual bool refuseDelete() { return false; }
     virtual void beforeEditSave() {}
-    virtual void afterEditWrite() {}
     virtual void newPressed() {}
     virtual void firstShowing();
     virtual void windowActivated() {}
-    // When a move finds no neighbour: by default the row that was shown is found
-    // again by its key text.
-    virtual void atTableEnd(const QString &rememberedKey);
+    // Leaving the key field while it takes typing in the browse state.
     virtual void lookupByName();
 
     // Runs the delete guards, each failing one with its message; true when none failed.

@@ -34,8 +34,8 @@ QString keepingColumns(const QString &text)
 
 class RealMessages final : public MessageService {
 public:
-    MsgAnswer show(const QString &text, MsgIcon icon, MsgButtons buttons,
-                   const QString &title) override
+    MsgAnswer show(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title,
+                   MsgAnswer defaultAnswer = MsgAnswer::Yes) override
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(title.isEmpty() ? QString::fromLatin1(kAppTitle) : title);
@@ -56,7 +56,7 @@ public:
         }
         if (buttons == MsgButtons::YesNo) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(QMessageBox::Yes);
+            box.setDefaultButton(defaultAnswer == MsgAnswer::No ? QMessageBox::No : QMessageBox::Yes);
             return box.exec() == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
         }
         box.setStandardButtons(QMessageBox::Ok);
@@ -124,11 +124,12 @@ void installRealServices()
     services() = Services{&messages, &desktop, &clock, &settings, &files};
 }
 
-MsgAnswer showMessage(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title)
+MsgAnswer showMessage(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title,
+                      MsgAnswer defaultAnswer)
 {
     if (!services().messages)
         installRealServices();
-    return services().messages->show(text, icon, buttons, title);
+    return services().messages->show(text, icon, buttons, title, defaultAnswer);
 }
 
 QDate today()

@@ -19,9 +19,10 @@ class MessageService {
 public:
     virtual ~MessageService() = default;
     // A line break inside text is a carriage return alone. An empty title means the
-    // application's title.
+    // application's title. defaultAnswer names the button Enter presses; Yes unless
+    // a question says otherwise, and a box without that button keeps its own.
     virtual MsgAnswer show(const QString &text, MsgIcon icon, MsgButtons buttons,
-                           const QString &title) = 0;
+                           const QString &title, MsgAnswer defaultAnswer = MsgAnswer::Yes) = 0;
 };
 
 class DesktopService {
@@ -74,7 +75,8 @@ void installRealServices();
 
 // Short-hands the screens use.
 MsgAnswer showMessage(const QString &text, MsgIcon icon = MsgIcon::None,
-                      MsgButtons buttons = MsgButtons::Ok, const QString &title = {});
+                      MsgButtons buttons = MsgButtons::Ok, const QString &title = {},
+                      MsgAnswer defaultAnswer = MsgAnswer::Yes);
 QDate today();
 
 // The application's title, shown on message boxes without a title of their own.

@@ -142,6 +142,7 @@ ClientCreation::ClientCreation(QWidget *parent) : RecordScreen(parent)
     config.creationDateColumn = QStringLiteral("CreationDate");
     config.deleteGuards = {{Sql::operationsOfClient,
                             QStringLiteral("Item Cannot be deleted, because there are records related to it!!")}};
+    config.emptyKeyMessage = QStringLiteral("Invalid Client Name");
     config.duplicateNameMessage = QStringLiteral("Company Name Already Exists");
     configure(config);
     resize(Grid::twipsToPixels(9500, this), 620);
@@ -184,13 +185,6 @@ void ClientCreation::fillMaintenanceStatus(const QString &clientId)
                                Dates::toDisplay(rs.value(QStringLiteral("ToDate")))});
     }
     rs.close();
-}
-
-bool ClientCreation::validate()
-{
-    if (m_companyName->text().isEmpty())
-        return refuseSave(QStringLiteral("Invalid Client Name"), m_companyName);
-    return true;
 }
 
 void ClientCreation::newPressed()

@@ -13,7 +13,6 @@ public:
     explicit ClientCreation(QWidget *parent = nullptr);
 
 protected:
-    bool validate() override;
     void showRecord(const Recordset &rs) override;
     void newPressed() override;
 

@@ -46,6 +46,7 @@ common::common(QWidget *parent) : RecordScreen(parent)
 
     RecordScreenConfig config;
     config.keyColumn = QStringLiteral("code");
+    config.emptyKeyMessage = QStringLiteral("Invalid Entry");
     config.keyField = m_name;
     config.fields = {m_name};
     config.hasCloseControl = true;
@@ -101,23 +102,12 @@ void common::writeRecord(Recordset &rs, SaveMode)
     rs.setValue(QStringLiteral("code"), m_name->text().trimmed());
 }
 
-// The field stays reachable while locked: leaving it runs the look-up by name.
+// The field stays in the Tab order while locked: after "&Back" it takes a name to
+// look up.
 void common::lockFields()
 {
-    m_name->setReadOnly(true);
-}
-
-void common::unlockFields()
-{
-    m_name->setReadOnly(false);
-}
-
-bool common::validate()
-{
-    if (m_name->text().isEmpty()) {
-        return refuseSave(QStringLiteral("Invalid Entry"), m_name);
-    }
-    return true;
+    RecordScreen::lockFields();
+    m_name->setFocusPolicy(Qt::StrongFocus);
 }
 
 bool common::refuseEdit()
@@ -158,9 +148,11 @@ void common::firstShowing()
     showHighest();
 }
 
+// While a row is being added or edited an empty field is the user's typing.
 void common::windowActivated()
 {
-    showHighest();
+    if (state() == State::Browse)
+        showHighest();
 }
 
 void common::lookupByName()

@@ -22,11 +22,9 @@ public:
     static QString TableTitle(const QString &table);
 
 protected:
-    bool validate() override;
     void showRecord(const Recordset &rs) override;
     void writeRecord(Recordset &rs, SaveMode mode) override;
     void lockFields() override;
-    void unlockFields() override;
     bool refuseEdit() override;
     bool refuseDelete() override;
     void firstShowing() override;

@@ -86,7 +86,9 @@ FrmItemCreation::FrmItemCreation(QWidget *parent) : RecordScreen(parent)
                      m_spareParts};
     config.creationDateColumn = QStringLiteral("CreationDate");
     config.deleteGuards = {{Sql::operationsOfItem, related}, {Sql::sparePartsOfItem, related}};
+    config.emptyKeyMessage = QStringLiteral("Invalid Item Category Name");
     config.duplicateNameMessage = QStringLiteral("Item Name Already Exisits");
+    config.showStoredAfterEdit = true;
     configure(config);
     resize(560, 340);
 }
@@ -100,8 +102,6 @@ void FrmItemCreation::showRecord(const Recordset &rs)
 
 bool FrmItemCreation::validate()
 {
-    if (m_name->text().isEmpty())
-        return refuseSave(QStringLiteral("Invalid Item Category Name"), m_name);
     if (!m_price->text().isEmpty() && !isPrice(m_price->text()))
         return refuseSave(QStringLiteral("Invalid Price"), m_price);
     return true;

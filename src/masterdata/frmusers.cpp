@@ -57,7 +57,9 @@ frmusers::frmusers(QWidget *parent) : RecordScreen(parent)
                      {m_firstName, QStringLiteral("FirstName"), true},
                      {m_lastName, QStringLiteral("LastName"), true},
                      {m_isAdmin, QStringLiteral("IsAdmin")}};
+    config.emptyKeyMessage = QStringLiteral("Invalid User Name");
     config.duplicateNameMessage = QStringLiteral("User Name Already Exists");
+    config.showStoredAfterEdit = true;
     config.focusKeyOnNew = false;
     config.deleteNeedsKeyText = false;
     configure(config);
@@ -71,16 +73,14 @@ void frmusers::showRecord(const Recordset &)
 
 void frmusers::unlockFields()
 {
-    for (QLineEdit *box : {m_userName, m_password, m_firstName, m_lastName})
-        box->setEnabled(true);
-    // Also in the new state, where the current id is still that of the row shown before.
-    m_isAdmin->setEnabled(currentIdNumber() != kFirstAdministrator);
+    RecordScreen::unlockFields();
+    // Account 1 keeps its flag; a new account, even typed while account 1 was on
+    // display, may be an administrator.
+    m_isAdmin->setEnabled(state() != State::Edit || currentIdNumber() != kFirstAdministrator);
 }
 
 bool frmusers::validate()
 {
-    if (m_userName->text().isEmpty())
-        return refuseSave(QStringLiteral("Invalid User Name"), m_userName);
     // An edited account keeps its password when the box is left empty.
     if (m_password->text().isEmpty() && state() == State::New)
         return refuseSave(QStringLiteral("Invalid Password"), m_password);
@@ -98,24 +98,10 @@ void frmusers::writeRecord(Recordset &rs, SaveMode)
         rs.setValue(QStringLiteral("Password"), Passwords::hash(Passwords::normalise(m_password->text())));
 }
 
-void frmusers::afterEditWrite()
-{
-    Recordset rs = query(withId(config().sql.rowById));
-    if (!rs.isEmpty())
-        display(rs);
-    rs.close();
-}
-
 bool frmusers::refuseDelete()
 {
     if (currentIdNumber() != kFirstAdministrator)
         return false;
     showMessage(QStringLiteral("This User cannot be Deleted"));
     return true;
-}
-
-// At either end the screen goes blank; the opposite move brings the neighbour back.
-void frmusers::atTableEnd(const QString &)
-{
-    clearFields();
 }

@@ -18,8 +18,6 @@ protected:
     void writeRecord(Recordset &rs, SaveMode mode) override;
     void unlockFields() override;
     bool refuseDelete() override;
-    void afterEditWrite() override;
-    void atTableEnd(const QString &rememberedKey) override;
 
 private:
     QLineEdit *m_userName;
