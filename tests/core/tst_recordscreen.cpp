@@ -4,6 +4,8 @@
 #include "support/screenharness.h"
 
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void keyOfBlanksOnlyIsRefused_data();
     void keyOfBlanksOnlyIsRefused();
     void deleteQuestionDefaultsToNo();
+    void enterOnTheRealDeleteQuestionAnswersNo();
     void editWithNoRowOnDisplayDoesNothing();
     void deleteWithClearedFieldsDoesNothing();
     void backByKeyboardFromTheKeyFieldKeepsTheRow_data();
@@ -384,6 +387,14 @@ void TestRecordScreen::insideTheMainWindowExitClosesTheChildWindow()
     QVERIFY(showActive(&area));
     sub->show();
     QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("Alpha"));
+    // Browsing inside the main window: readable and selectable, not typed into.
+    QLineEdit *name = line(screen, "TXTItemName");
+    QVERIFY(name->isEnabled());
+    QVERIFY(!editable(name));
+    QTest::mouseClick(name, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), name);
+    QTest::keyClicks(name, QStringLiteral("xyz"));
+    QCOMPARE(name->text(), QStringLiteral("Alpha"));
     run(screen, {"Exitbtn"});
     QTRY_VERIFY(sub.isNull());
     QVERIFY(area.subWindowList().isEmpty());
@@ -423,6 +434,32 @@ void TestRecordScreen::failedNavigationIsReportedAndKeepsTheRow()
     QVERIFY(texts.at(1).startsWith(QStringLiteral("Cannot continue this operation at this time,")));
     QCOMPARE(ScreenHarness::captions(screen), kBrowse);
     QVERIFY(!editable(line(screen, "TXTItemName")));
+    QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("Alpha"));
+}
+
+// The real box, as the user meets it: Enter presses No and nothing is deleted.
+void TestRecordScreen::enterOnTheRealDeleteQuestionAnswersNo()
+{
+    m_db->addItem(QStringLiteral("Alpha"));
+    FrmItemCreation *screen = openScreen();
+    const Services fakes = services();
+    installRealServices();
+    MessageService *real = services().messages;
+    services() = fakes;
+    services().messages = real;
+
+    QString defaultButton;
+    QTimer::singleShot(0, this, [&defaultButton] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    run(screen, {"DeleteBtn"});
+    services().messages = fakes.messages;
+
+    QCOMPARE(defaultButton.remove(u'&'), QStringLiteral("No"));
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM item").toInt(), 1);
     QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("Alpha"));
 }
 
