@@ -1,6 +1,7 @@
 #include "recordscreen.h"
 
 
+#include "dates.h"
 #include "dberror.h"
 #include "entermovesfocus.h"
 #include "errors.h"
@@ -8,6 +9,7 @@
 #include "services.h"
 #include "sqltext.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -46,6 +48,23 @@ const QString kEdit = QStringLiteral("&Edit");
 const QString kExit = QStringLiteral("E&xit");
 const QString kBack = QStringLiteral("&Back");
 const QString kDeleteQuestion = QStringLiteral("Do You Really Want to Delete This Record?");
+// The focus policy a field has while it may be typed into.
+constexpr const char *kTabFocusPolicy = "vexoTabFocusPolicy";
+constexpr const char *kLocked = "vexoLocked";
+
+bool changesAValue(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return true;
+    default:
+        return false;
+    }
+}
 
 QPushButton *makeButton(const QString &caption, const QString &name, QWidget *parent)
 {
@@ -56,6 +75,36 @@ QPushButton *makeButton(const QString &caption, const QString &name, QWidget *pa
 }
 
 } // namespace
+
+RecordScreenSql RecordScreenSql::standard(const QString &t, const QString &keyColumn)
+{
+    const QString from = QStringLiteral("Select * from ") + t;
+    return {.firstRow = QStringLiteral("select top 1 * from ") + t + QStringLiteral(" order by id"),
+            .rowById = QStringLiteral("select * from ") + t + QStringLiteral(" where id = %1"),
+            .firstInOrder = from + QStringLiteral(" where id= (select min(id) from ") + t + u')',
+            .before = from + QStringLiteral(" where id= (select max(id) from ") + t + QStringLiteral(" where id< %1)"),
+            .after = from + QStringLiteral(" where id = (select min(id) from ") + t + QStringLiteral(" where id > %1)"),
+            .lastInOrder = from + QStringLiteral(" where id = (select max(id) from ") + t + u')',
+            .rowByKey = keyColumn.isEmpty() ? QString() : from + QStringLiteral(" where ") + keyColumn + QStringLiteral(" = '%1'"),
+            .back = from + QStringLiteral(" where id= %1"),
+            .emptyForAppend = from + QStringLiteral(" where id=-1 "),
+            .rowForEdit = from + QStringLiteral(" where id=%1 "),
+            .remove = QStringLiteral("delete  from ") + t + QStringLiteral(" where id= %1")};
+}
+
+RecordScreenSql RecordScreenSql::over(const RecordScreenSql &defaults) const
+{
+    RecordScreenSql merged = *this;
+    for (QString RecordScreenSql::*statement :
+         {&RecordScreenSql::firstRow, &RecordScreenSql::rowById, &RecordScreenSql::firstInOrder,
+          &RecordScreenSql::before, &RecordScreenSql::after, &RecordScreenSql::lastInOrder,
+          &RecordScreenSql::rowByKey, &RecordScreenSql::back, &RecordScreenSql::emptyForAppend,
+          &RecordScreenSql::rowForEdit, &RecordScreenSql::remove}) {
+        if ((merged.*statement).isEmpty())
+            merged.*statement = defaults.*statement;
+    }
+    return merged;
+}
 
 RecordScreen::RecordScreen(QWidget *parent) : ChildWindow(parent)
 {
@@ -99,12 +148,16 @@ RecordScreen::RecordScreen(QWidget *parent) : ChildWindow(parent)
 void RecordScreen::configure(const RecordScreenConfig &config)
 {
     m_config = config;
+    if (!config.table.isEmpty())
+        m_config.sql = config.sql.over(RecordScreenSql::standard(config.table, config.keyColumn));
     setWindowTitle(config.title);
     setHasCloseControl(config.hasCloseControl);
     if (config.keyField)
         config.keyField->installEventFilter(this);
 
-    QList<QWidget *> order = config.fields;
+    QList<QWidget *> order;
+    for (const RecordField &field : config.fields)
+        order << field.widget;
     order << config.otherTabStops;
     order << QList<QWidget *>{m_addButton, m_editButton, m_deleteButton, m_topButton,
                               m_previousButton, m_nextButton, m_bottomButton, m_exitButton};
@@ -146,10 +199,49 @@ bool RecordScreen::openOnRecord(const QString &id, const QString &keyText)
 
 // ---- helpers for members
 
-bool RecordScreen::nameInUse(const QString &countSql, const QString &typed) const
+bool RecordScreen::cansave()
 {
-    const QString name = SqlText::typed(typed);
-    return !name.isEmpty() && count(QString(countSql).replace(QStringLiteral("%1"), name)) > 0;
+    // A name of blanks only would be stored as the empty text.
+    if (!m_config.emptyKeyMessage.isEmpty() && m_config.keyField &&
+        m_config.keyField->text().trimmed().isEmpty())
+        return refuseSave(m_config.emptyKeyMessage, m_config.keyField);
+    if (!validate())
+        return false;
+    if (m_state == State::New && !m_config.duplicateNameMessage.isEmpty() && nameInUse())
+        return refuseSave(m_config.duplicateNameMessage, m_config.keyField);
+    return true;
+}
+
+// The engine ignores letter case, so a name differing only in case is in use too.
+bool RecordScreen::nameInUse() const
+{
+    if (!m_config.keyField || m_config.keyColumn.isEmpty())
+        return false;
+    const QString name = SqlText::typed(m_config.keyField->text());
+    return !name.isEmpty() &&
+           count(QStringLiteral("select count(*) as cnt from  ") + m_config.table + QStringLiteral(" where ") +
+                 m_config.keyColumn + QStringLiteral("='") + name + QStringLiteral("' ")) > 0;
+}
+
+bool RecordScreen::deleteGuardsAllow()
+{
+    bool allowed = true;
+    for (const DeleteGuard &guard : std::as_const(m_config.deleteGuards)) {
+        if (count(withId(guard.countSql)) > 0) {
+            showMessage(guard.message, MsgIcon::Critical);
+            allowed = false;
+        }
+    }
+    return allowed;
+}
+
+bool RecordScreen::referencedElsewhere() const
+{
+    for (const DeleteGuard &guard : m_config.deleteGuards) {
+        if (count(withId(guard.countSql)) > 0)
+            return true;
+    }
+    return false;
 }
 
 bool RecordScreen::refuseSave(const QString &message, QWidget *field)
@@ -178,8 +270,40 @@ int RecordScreen::count(const QString &sql) const
 void RecordScreen::display(const Recordset &rs)
 {
     m_currentId = rs.text(QStringLiteral("id"));
+    showColumns(rs);
     showRecord(rs);
     m_rowOnDisplay = true;
+}
+
+void RecordScreen::showColumns(const Recordset &rs)
+{
+    for (const RecordField &field : std::as_const(m_config.fields)) {
+        if (field.column.isEmpty())
+            continue;
+        if (auto *line = qobject_cast<QLineEdit *>(field.widget))
+            line->setText(rs.text(field.column).trimmed());
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(field.widget))
+            memo->setPlainText(rs.text(field.column).trimmed());
+        else if (auto *check = qobject_cast<QCheckBox *>(field.widget))
+            check->setChecked(rs.value(field.column).toBool());
+    }
+}
+
+void RecordScreen::writeColumns(Recordset &rs, SaveMode mode)
+{
+    for (const RecordField &field : std::as_const(m_config.fields)) {
+        if (field.column.isEmpty())
+            continue;
+        if (auto *line = qobject_cast<QLineEdit *>(field.widget))
+            rs.setValue(field.column, field.dropApostrophes ? SqlText::typed(line->text()) : line->text().trimmed());
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(field.widget))
+            rs.setValue(field.column, memo->toPlainText().trimmed());
+        else if (auto *check = qobject_cast<QCheckBox *>(field.widget))
+            rs.setValue(field.column, check->isChecked());
+    }
+    if (mode == SaveMode::New && !m_config.creationDateColumn.isEmpty())
+        rs.setValue(m_config.creationDateColumn, today().toString(QLatin1String(Dates::kDisplayFormat)));
+    writeRecord(rs, mode);
 }
 
 qint64 RecordScreen::currentIdNumber() const
@@ -194,26 +318,71 @@ QString RecordScreen::withId(const QString &pattern) const
 
 // ---- field handling
 
+// Locked fields stay readable and selectable, but neither take typing nor a place in
+// the Tab order.
 void RecordScreen::lockFields()
 {
-    for (QWidget *field : std::as_const(m_config.fields))
-        field->setEnabled(false);
+    for (const RecordField &field : std::as_const(m_config.fields))
+        setFieldLocked(field.widget, true);
 }
 
 void RecordScreen::unlockFields()
 {
-    for (QWidget *field : std::as_const(m_config.fields))
-        field->setEnabled(true);
+    for (const RecordField &field : std::as_const(m_config.fields))
+        setFieldLocked(field.widget, false);
+}
+
+void RecordScreen::setFieldLocked(QWidget *field, bool locked)
+{
+    field->setEnabled(true);
+    auto *line = qobject_cast<QLineEdit *>(field);
+    auto *memo = qobject_cast<QPlainTextEdit *>(field);
+    if (line)
+        line->setReadOnly(locked);
+    else if (memo)
+        memo->setReadOnly(locked);
+    else if (field->property(kLocked).toBool() != locked) {
+        // A check box has no read-only mode: the screen swallows its clicks and keys.
+        field->setProperty(kLocked, locked);
+        field->installEventFilter(this);
+    }
+    if (line || memo) {
+        // The window's own colour behind full-contrast text tells a locked box from one
+        // that takes typing.
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Base, QApplication::palette(field).color(
+                                             locked ? QPalette::Window : QPalette::Base));
+        field->setPalette(palette);
+    }
+    if (locked) {
+        if (!field->property(kTabFocusPolicy).isValid())
+            field->setProperty(kTabFocusPolicy, static_cast<int>(field->focusPolicy()));
+        // A check box has no text to select.
+        field->setFocusPolicy(qobject_cast<QCheckBox *>(field) ? Qt::NoFocus : Qt::ClickFocus);
+    } else if (const QVariant policy = field->property(kTabFocusPolicy); policy.isValid()) {
+        field->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy.toInt()));
+    }
+}
+
+bool RecordScreen::fieldLocked(const QWidget *field)
+{
+    if (!field->isEnabled())
+        return true;
+    if (auto *line = qobject_cast<const QLineEdit *>(field))
+        return line->isReadOnly();
+    if (auto *memo = qobject_cast<const QPlainTextEdit *>(field))
+        return memo->isReadOnly();
+    return field->property(kLocked).toBool();
 }
 
 void RecordScreen::clearFields()
 {
-    for (QWidget *field : std::as_const(m_config.fields)) {
-        if (auto *line = qobject_cast<QLineEdit *>(field))
+    for (const RecordField &field : std::as_const(m_config.fields)) {
+        if (auto *line = qobject_cast<QLineEdit *>(field.widget))
             line->clear();
-        else if (auto *memo = qobject_cast<QPlainTextEdit *>(field))
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(field.widget))
             memo->clear();
-        else if (auto *check = qobject_cast<QCheckBox *>(field))
+        else if (auto *check = qobject_cast<QCheckBox *>(field.widget))
             check->setChecked(false);
     }
     m_rowOnDisplay = false;
@@ -254,7 +423,7 @@ void RecordScreen::addClicked()
             return;
         Recordset rs = query(m_config.sql.emptyForAppend, false);
         rs.addNew();
-        writeRecord(rs, SaveMode::New);
+        writeColumns(rs, SaveMode::New);
         rs.update();
         rs.close();
         // The engine gave the new row the highest id.
@@ -284,10 +453,15 @@ void RecordScreen::editClicked()
         beforeEditSave();
         DbConnection().beginTrans();
         Recordset rs = query(withId(m_config.sql.rowForEdit), false);
-        writeRecord(rs, SaveMode::Edit);
+        writeColumns(rs, SaveMode::Edit);
         rs.update();
         rs.close();
-        afterEditWrite();
+        if (m_config.showStoredAfterEdit) {
+            Recordset stored = query(withId(m_config.sql.rowById));
+            if (!stored.isEmpty())
+                display(stored);
+            stored.close();
+        }
         DbConnection().commitTrans();
         lockFields();
         setState(State::Browse);
@@ -308,9 +482,11 @@ void RecordScreen::deleteClicked()
         if (m_config.deleteNeedsKeyText &&
             (!m_config.keyField || m_config.keyField->text().trimmed().isEmpty()))
             return;
-        if (!dependenciesAllowDelete())
+        if (!deleteGuardsAllow())
             return;
-        if (showMessage(kDeleteQuestion, MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+        // Enter alone must not delete.
+        if (showMessage(kDeleteQuestion, MsgIcon::Question, MsgButtons::YesNo, {}, MsgAnswer::No) !=
+            MsgAnswer::Yes)
             return;
         DbConnection().execute(withId(m_config.sql.remove));
         clearFields();
@@ -330,7 +506,10 @@ void RecordScreen::back()
     trapErrors([&] {
         Recordset rs = query(withId(m_config.sql.back));
         setState(State::Browse);
-        if (!rs.isEmpty())
+        // With no row to go back to, typed values left on screen would look saved.
+        if (rs.isEmpty())
+            clearFields();
+        else
             display(rs);
         rs.close();
         if (m_config.lockAfterBack)
@@ -340,9 +519,10 @@ void RecordScreen::back()
 
 // ---- navigation and look-up
 
+// A move shows the row it found by its id; with no neighbour (or a failure) the row
+// on display stays.
 void RecordScreen::navigate(Move move)
 {
-    const QString remembered = m_config.keyField ? m_config.keyField->text().trimmed() : QString();
     QString sql;
     switch (move) {
     case Move::First:
@@ -358,30 +538,15 @@ void RecordScreen::navigate(Move move)
         sql = withId(m_config.sql.lastInOrder);
         break;
     }
-    bool shown = false;
     trapErrors([&] {
         Recordset rs = query(sql);
         if (!rs.isEmpty()) {
             rs.moveFirst();
             display(rs);
-            shown = true;
         }
         rs.close();
-        lockFields();
     });
-    if (!shown)
-        trapErrors([&] {
-            atTableEnd(remembered);
-            lockFields();
-        });
-}
-
-void RecordScreen::atTableEnd(const QString &rememberedKey)
-{
-    clearFields();
-    if (m_config.keyField)
-        m_config.keyField->setText(rememberedKey);
-    trapErrors([this] { lookupByName(); });
+    lockFields();
 }
 
 void RecordScreen::lookupByName()
@@ -419,11 +584,13 @@ void RecordScreen::firstShown()
 
 bool RecordScreen::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched->property(kLocked).toBool() && changesAValue(event))
+        return true;
     // Leaving the field for another control runs the look-up; the window losing its
-    // activation, a pop-up, or the field being locked (which hands the focus on by
-    // itself) does not.
+    // activation, a pop-up, or leaving a locked field (whose text is the row on
+    // display) does not.
     if (watched == m_config.keyField && event->type() == QEvent::FocusOut && isVisible() &&
-        m_config.keyField->isEnabled()) {
+        !fieldLocked(m_config.keyField)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             trapErrors([this] { lookupByName(); });

@@ -12,12 +12,8 @@ class ClientCreation : public RecordScreen {
 public:
     explicit ClientCreation(QWidget *parent = nullptr);
 
-    bool cansave() override;
-
 protected:
     void showRecord(const Recordset &rs) override;
-    void writeRecord(Recordset &rs, SaveMode mode) override;
-    bool dependenciesAllowDelete() override;
     void newPressed() override;
 
 private:

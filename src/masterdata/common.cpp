@@ -22,25 +22,6 @@ QString highest(const QString &t)
 {
     return QStringLiteral("Select * from ") + t + QStringLiteral(" where id = (select max(id) from ") + t + u')';
 }
-QString lowest(const QString &t)
-{
-    return QStringLiteral("Select * from ") + t + QStringLiteral(" where id = (select min(id) from ") + t + u')';
-}
-QString before(const QString &t)
-{
-    return QStringLiteral("Select * from ") + t + QStringLiteral(" where id = (select max(id) from ") + t +
-           QStringLiteral(" where id < %1)");
-}
-QString after(const QString &t)
-{
-    return QStringLiteral("Select * from ") + t + QStringLiteral(" where id = (select min(id) from ") + t +
-           QStringLiteral(" where id > %1)");
-}
-QString byCode(const QString &t) { return QStringLiteral("Select * from ") + t + QStringLiteral(" where code = '%1'"); }
-QString byId(const QString &t) { return QStringLiteral("Select * from ") + t + QStringLiteral(" where id = %1"); }
-QString emptyForAppend(const QString &t) { return QStringLiteral("Select * from ") + t + QStringLiteral(" where id=-1 "); }
-QString forEdit(const QString &t) { return QStringLiteral("Select * from ") + t + QStringLiteral(" where id=%1 "); }
-QString remove(const QString &t) { return QStringLiteral("delete  from ") + t + QStringLiteral(" where id= %1"); }
 const QString billsWithStatus = QStringLiteral("select count(*) as cnt from  BillingD where status =%1 ");
 const QString linesOfType = QStringLiteral("select count(*) as cnt from  MaintenanceD where type =%1 ");
 } // namespace Sql
@@ -64,6 +45,8 @@ common::common(QWidget *parent) : RecordScreen(parent)
     body()->addStretch(1);
 
     RecordScreenConfig config;
+    config.keyColumn = QStringLiteral("code");
+    config.emptyKeyMessage = QStringLiteral("Invalid Entry");
     config.keyField = m_name;
     config.fields = {m_name};
     config.hasCloseControl = true;
@@ -87,29 +70,25 @@ void common::setTableName(const QString &table)
     // The name becomes part of every statement, so only a plain identifier is taken.
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     m_code->setText(identifier.match(table).hasMatch() ? table : QString());
+    const QString t = m_code->text();
     RecordScreenConfig updated = config();
-    updated.sql = statementsFor(m_code->text());
+    updated.table = t;
+    // The window opens on the newest code.
+    updated.sql = {};
+    updated.sql.firstRow = Sql::highest(t);
+    updated.deleteGuards.clear();
+    const QString related =
+        QStringLiteral("We cannot delete this record at the moment because it\u2019s related to another record(s)");
+    if (t == kBStatus)
+        updated.deleteGuards = {{Sql::billsWithStatus, related}};
+    else if (t == kMaintenanceType)
+        updated.deleteGuards = {{Sql::linesOfType, related}};
     configure(updated);
 }
 
 QString common::tableName() const
 {
     return m_code->text();
-}
-
-RecordScreenSql common::statementsFor(const QString &t) const
-{
-    return {.firstRow = Sql::highest(t),
-            .rowById = Sql::byId(t),
-            .firstInOrder = Sql::lowest(t),
-            .before = Sql::before(t),
-            .after = Sql::after(t),
-            .lastInOrder = Sql::highest(t),
-            .rowByKey = Sql::byCode(t),
-            .back = Sql::byId(t),
-            .emptyForAppend = Sql::emptyForAppend(t),
-            .rowForEdit = Sql::forEdit(t),
-            .remove = Sql::remove(t)};
 }
 
 void common::showRecord(const Recordset &rs)
@@ -123,23 +102,12 @@ void common::writeRecord(Recordset &rs, SaveMode)
     rs.setValue(QStringLiteral("code"), m_name->text().trimmed());
 }
 
-// The field stays reachable while locked: leaving it runs the look-up by name.
+// The field stays in the Tab order while locked: after "&Back" it takes a name to
+// look up.
 void common::lockFields()
 {
-    m_name->setReadOnly(true);
-}
-
-void common::unlockFields()
-{
-    m_name->setReadOnly(false);
-}
-
-bool common::cansave()
-{
-    if (m_name->text().isEmpty()) {
-        return refuseSave(QStringLiteral("Invalid Entry"), m_name);
-    }
-    return true;
+    RecordScreen::lockFields();
+    m_name->setFocusPolicy(Qt::StrongFocus);
 }
 
 bool common::refuseEdit()
@@ -160,21 +128,7 @@ bool common::refuseDelete()
 
 bool common::canDelsave()
 {
-    QString check;
-    if (tableName() == kBStatus)
-        check = Sql::billsWithStatus;
-    else if (tableName() == kMaintenanceType)
-        check = Sql::linesOfType;
-    if (check.isEmpty() || count(withId(check)) <= 0)
-        return true;
-    showMessage(QStringLiteral("We cannot delete this record at the moment because it\u2019s related to another record(s)"),
-                MsgIcon::Critical);
-    return false;
-}
-
-bool common::dependenciesAllowDelete()
-{
-    return canDelsave();
+    return deleteGuardsAllow();
 }
 
 void common::showHighest()
@@ -194,9 +148,11 @@ void common::firstShowing()
     showHighest();
 }
 
+// While a row is being added or edited an empty field is the user's typing.
 void common::windowActivated()
 {
-    showHighest();
+    if (state() == State::Browse)
+        showHighest();
 }
 
 void common::lookupByName()
@@ -204,7 +160,7 @@ void common::lookupByName()
     if (m_name->text().isEmpty() || state() != State::Browse)
         return;
     const QString text = m_name->text().remove(u'\'');
-    Recordset rs = query(QString(Sql::byCode(tableName())).replace(QStringLiteral("%1"), text));
+    Recordset rs = query(QString(config().sql.rowByKey).replace(QStringLiteral("%1"), text));
     if (rs.isEmpty())
         clearFields();
     else

@@ -12,15 +12,12 @@ class frmusers : public RecordScreen {
 public:
     explicit frmusers(QWidget *parent = nullptr);
 
-    bool cansave() override;
-
 protected:
+    bool validate() override;
     void showRecord(const Recordset &rs) override;
     void writeRecord(Recordset &rs, SaveMode mode) override;
     void unlockFields() override;
     bool refuseDelete() override;
-    void afterEditWrite() override;
-    void atTableEnd(const QString &rememberedKey) override;
 
 private:
     QLineEdit *m_userName;

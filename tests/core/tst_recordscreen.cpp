@@ -4,6 +4,8 @@
 #include "support/screenharness.h"
 
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -28,7 +30,13 @@ private Q_SLOTS:
     void navigation_data();
     void navigation();
     void emptyTable();
-    void backAfterNewOnEmptyTable();
+    void backAfterNewWithNothingToShow_data();
+    void backAfterNewWithNothingToShow();
+    void browseFieldsAreReadOnlyNotDisabled();
+    void keyOfBlanksOnlyIsRefused_data();
+    void keyOfBlanksOnlyIsRefused();
+    void deleteQuestionDefaultsToNo();
+    void enterOnTheRealDeleteQuestionAnswersNo();
     void editWithNoRowOnDisplayDoesNothing();
     void deleteWithClearedFieldsDoesNothing();
     void backByKeyboardFromTheKeyFieldKeepsTheRow_data();
@@ -125,7 +133,7 @@ void TestRecordScreen::stateMachine()
     QCOMPARE(ScreenHarness::captions(screen), captions);
     QCOMPARE(enabledButtons(screen), enabled);
     for (const char *field : {"TXTItemName", "TxtPrice", "TxtDescription", "chkSpareParts"})
-        QCOMPARE(screen->findChild<QWidget *>(field)->isEnabled(), fieldsEditable);
+        QCOMPARE(editable(screen->findChild<QWidget *>(field)), fieldsEditable);
     QCOMPARE(text(screen, "TXTItemName"), nameShown);
 }
 
@@ -148,8 +156,14 @@ void TestRecordScreen::navigation_data()
         << three << QStringList{"NextBtn", "DeleteBtn", "NextBtn"} << "Gamma" << 2;
     QTest::newRow("< after a delete: the row before it")
         << three << QStringList{"NextBtn", "DeleteBtn", "Prebtn"} << "Alpha" << 0;
-    QTest::newRow("shared key text at the end: the first row of that text")
-        << QStringList{"Alpha", "Twin", "Twin"} << QStringList{"Bottombtn", "NextBtn"} << "Twin" << 1;
+    QTest::newRow("shared key text at the end: the row on display stays")
+        << QStringList{"Alpha", "Twin", "Twin"} << QStringList{"Bottombtn", "NextBtn"} << "Twin" << 2;
+    QTest::newRow("shared key text: < to the first of them and back")
+        << QStringList{"Twin", "Twin", "Omega"} << QStringList{"Bottombtn", "Prebtn"} << "Twin" << 1;
+    QTest::newRow("apostrophe in the name at the end: the row stays")
+        << QStringList{"Alpha", "O'Hara"} << QStringList{"Bottombtn", "NextBtn"} << "O'Hara" << 1;
+    QTest::newRow("apostrophe in the name on the first row: < keeps it")
+        << QStringList{"O'Hara", "Beta"} << QStringList{"Prebtn"} << "O'Hara" << 0;
 }
 
 void TestRecordScreen::navigation()
@@ -186,15 +200,39 @@ void TestRecordScreen::emptyTable()
     QVERIFY(m_fakes->messages.shown.isEmpty());
 }
 
-void TestRecordScreen::backAfterNewOnEmptyTable()
+void TestRecordScreen::backAfterNewWithNothingToShow_data()
 {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("stepsBefore");
+
+    QTest::newRow("empty table") << QStringList{} << QStringList{};
+    QTest::newRow("the row shown was deleted") << QStringList{"Alpha"} << QStringList{"DeleteBtn"};
+}
+
+// Typed values left on a locked screen would look like a saved record.
+void TestRecordScreen::backAfterNewWithNothingToShow()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, stepsBefore);
+
+    for (const QString &name : names)
+        m_db->addItem(name);
     FrmItemCreation *screen = openScreen();
-    run(screen, {"Addbtn", "type:TXTItemName=Typed", "type:TxtPrice=3", "Exitbtn"});
+    run(screen, stepsBefore + QStringList{"Addbtn", "type:TXTItemName=Typed", "type:TxtPrice=3",
+                                          "type:TxtDescription=Notes", "toggle:chkSpareParts", "Exitbtn"});
     QCOMPARE(ScreenHarness::captions(screen), kBrowse);
-    QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("Typed"));
-    QCOMPARE(text(screen, "TxtPrice"), QStringLiteral("3"));
-    QVERIFY(!line(screen, "TXTItemName")->isEnabled());
+    for (const char *field : {"TXTItemName", "TxtPrice"})
+        QCOMPARE(text(screen, field), QString());
+    QCOMPARE(screen->findChild<QPlainTextEdit *>("TxtDescription")->toPlainText(), QString());
+    QVERIFY(!screen->findChild<QCheckBox *>("chkSpareParts")->isChecked());
+    QVERIFY(!editable(line(screen, "TXTItemName")));
     QCOMPARE(m_db->scalar("SELECT count(*) FROM item").toInt(), 0);
+
+    // Nothing is on display, so Edit and Delete have nothing to act on.
+    m_fakes->messages.shown.clear();
+    run(screen, {"Editbtn", "DeleteBtn"});
+    QCOMPARE(ScreenHarness::captions(screen), kBrowse);
+    QVERIFY(m_fakes->messages.shown.isEmpty());
 }
 
 // Nothing is on display, so a save could only rewrite a row the user cannot see.
@@ -203,7 +241,85 @@ void TestRecordScreen::editWithNoRowOnDisplayDoesNothing()
     FrmItemCreation *screen = openScreen();
     run(screen, {"Editbtn"});
     QCOMPARE(ScreenHarness::captions(screen), kBrowse);
-    QVERIFY(!line(screen, "TXTItemName")->isEnabled());
+    QVERIFY(!editable(line(screen, "TXTItemName")));
+}
+
+// Browsing shows the record as text to read and copy, not pale grey on grey; Tab
+// still passes the fields by, and nothing typed or clicked changes them.
+void TestRecordScreen::browseFieldsAreReadOnlyNotDisabled()
+{
+    m_db->addItem(QStringLiteral("Twin"));
+    const int shown = m_db->addItem(QStringLiteral("Twin"), true, 4);
+    FrmItemCreation *screen = openScreen();
+    run(screen, {"Bottombtn"});
+    QLineEdit *name = line(screen, "TXTItemName");
+    auto *description = screen->findChild<QPlainTextEdit *>("TxtDescription");
+    auto *spareParts = screen->findChild<QCheckBox *>("chkSpareParts");
+    for (QWidget *field : {static_cast<QWidget *>(name), static_cast<QWidget *>(line(screen, "TxtPrice")),
+                           static_cast<QWidget *>(description), static_cast<QWidget *>(spareParts)}) {
+        QVERIFY2(field->isEnabled(), qPrintable(field->objectName()));
+        QVERIFY2(!(field->focusPolicy() & Qt::TabFocus), qPrintable(field->objectName()));
+        QVERIFY2(!editable(field), qPrintable(field->objectName()));
+    }
+
+    QTest::mouseClick(name, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), name);
+    QTest::keyClicks(name, QStringLiteral("xyz"));
+    QCOMPARE(name->text(), QStringLiteral("Twin"));
+    name->selectAll();
+    QCOMPARE(name->selectedText(), QStringLiteral("Twin"));
+    // Leaving the locked field runs no look-up by name that could show the other twin.
+    description->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(screen->currentId(), QString::number(shown));
+    QVERIFY(spareParts->isChecked());
+    toggle(screen, QStringLiteral("chkSpareParts"));
+    QVERIFY(spareParts->isChecked());
+    // A locked box is drawn on the window's colour, so it is told from one that takes typing.
+    QCOMPARE(name->palette().color(QPalette::Base), name->palette().color(QPalette::Window));
+
+    run(screen, {"Editbtn"});
+    QCOMPARE(name->focusPolicy(), Qt::StrongFocus);
+    QVERIFY(editable(name) && editable(description) && editable(spareParts));
+    QVERIFY(name->palette().color(QPalette::Base) != name->palette().color(QPalette::Window));
+}
+
+void TestRecordScreen::keyOfBlanksOnlyIsRefused_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("rowsAfter");
+
+    QTest::newRow("new row") << QStringList{"Addbtn", "type:TXTItemName=   ", "Addbtn"} << 1;
+    QTest::newRow("edited row") << QStringList{"Editbtn", "type:TXTItemName=   ", "Editbtn"} << 1;
+}
+
+// A name of blanks would be stored as the empty text, which nothing can find again.
+void TestRecordScreen::keyOfBlanksOnlyIsRefused()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, rowsAfter);
+
+    const int id = m_db->addItem(QStringLiteral("Alpha"));
+    FrmItemCreation *screen = openScreen();
+    run(screen, steps);
+    QCOMPARE(m_fakes->messages.texts(), QStringList{"Invalid Item Category Name"});
+    QCOMPARE(m_fakes->messages.last().icon, MsgIcon::Critical);
+    QCOMPARE(QApplication::focusWidget(), line(screen, "TXTItemName"));
+    QVERIFY(ScreenHarness::captions(screen) != kBrowse);
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM item").toInt(), rowsAfter);
+    QCOMPARE(m_db->scalar("SELECT ItemName FROM item WHERE id = ?", {id}).toString(), QStringLiteral("Alpha"));
+}
+
+void TestRecordScreen::deleteQuestionDefaultsToNo()
+{
+    m_db->addItem(QStringLiteral("Alpha"));
+    FrmItemCreation *screen = openScreen();
+    m_fakes->messages.answers << MsgAnswer::No;
+    run(screen, {"DeleteBtn"});
+    QCOMPARE(m_fakes->messages.texts(), QStringList{"Do You Really Want to Delete This Record?"});
+    QCOMPARE(m_fakes->messages.last().buttons, MsgButtons::YesNo);
+    QCOMPARE(m_fakes->messages.last().defaultAnswer, MsgAnswer::No);
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM item").toInt(), 1);
+    QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("Alpha"));
 }
 
 void TestRecordScreen::deleteWithClearedFieldsDoesNothing()
@@ -271,6 +387,14 @@ void TestRecordScreen::insideTheMainWindowExitClosesTheChildWindow()
     QVERIFY(showActive(&area));
     sub->show();
     QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("Alpha"));
+    // Browsing inside the main window: readable and selectable, not typed into.
+    QLineEdit *name = line(screen, "TXTItemName");
+    QVERIFY(name->isEnabled());
+    QVERIFY(!editable(name));
+    QTest::mouseClick(name, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), name);
+    QTest::keyClicks(name, QStringLiteral("xyz"));
+    QCOMPARE(name->text(), QStringLiteral("Alpha"));
     run(screen, {"Exitbtn"});
     QTRY_VERIFY(sub.isNull());
     QVERIFY(area.subWindowList().isEmpty());
@@ -309,7 +433,34 @@ void TestRecordScreen::failedNavigationIsReportedAndKeepsTheRow()
              qPrintable(texts.at(0)));
     QVERIFY(texts.at(1).startsWith(QStringLiteral("Cannot continue this operation at this time,")));
     QCOMPARE(ScreenHarness::captions(screen), kBrowse);
-    QVERIFY(!line(screen, "TXTItemName")->isEnabled());
+    QVERIFY(!editable(line(screen, "TXTItemName")));
+    QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("Alpha"));
+}
+
+// The real box, as the user meets it: Enter presses No and nothing is deleted.
+void TestRecordScreen::enterOnTheRealDeleteQuestionAnswersNo()
+{
+    m_db->addItem(QStringLiteral("Alpha"));
+    FrmItemCreation *screen = openScreen();
+    const Services fakes = services();
+    installRealServices();
+    MessageService *real = services().messages;
+    services() = fakes;
+    services().messages = real;
+
+    QString defaultButton;
+    QTimer::singleShot(0, this, [&defaultButton] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    run(screen, {"DeleteBtn"});
+    services().messages = fakes.messages;
+
+    QCOMPARE(defaultButton.remove(u'&'), QStringLiteral("No"));
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM item").toInt(), 1);
+    QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("Alpha"));
 }
 
 void TestRecordScreen::handOver_data()

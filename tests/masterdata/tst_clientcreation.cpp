@@ -50,8 +50,8 @@ private Q_SLOTS:
     void billsStatus();
     void maintenanceStatus_data();
     void maintenanceStatus();
-    void endOfTableFindsTheClientAgainByName_data();
-    void endOfTableFindsTheClientAgainByName();
+    void endOfTableKeepsTheClient_data();
+    void endOfTableKeepsTheClient();
     void newClearsTheGridsAndBackRestoresThem();
     void handOverShowsTheClientWithItsGrids();
 
@@ -123,6 +123,7 @@ void TestClientCreation::cansaveRefusals_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("empty name") << "" << "Invalid Client Name";
+    QTest::newRow("blanks only") << "   " << "Invalid Client Name";
     QTest::newRow("existing name in other case") << "ACME" << "Company Name Already Exists";
     QTest::newRow("existing name once its apostrophes are gone") << "O'Neil" << "Company Name Already Exists";
 }
@@ -151,7 +152,6 @@ void TestClientCreation::acceptedNamesAreStoredAsTyped_data()
     QTest::addColumn<QString>("stored");
 
     QTest::newRow("apostrophe kept") << "O'Hara Ltd" << "O'Hara Ltd";
-    QTest::newRow("blanks only: empty name") << "   " << "";
     QTest::newRow("trimmed") << "  Zeta  " << "Zeta";
 }
 
@@ -202,7 +202,7 @@ void TestClientCreation::editSaveKeepsTheTextAsTypedAndTheGrids()
     QCOMPARE(text(screen, "TxtCompanyName"), QStringLiteral("  Acme AG "));
     QCOMPARE(text(screen, "TXTContactName"), QStringLiteral(" Jo "));
     QCOMPARE(bills()->rows(), 1);
-    QVERIFY(!line(screen, "TxtCompanyName")->isEnabled());
+    QVERIFY(!editable(line(screen, "TxtCompanyName")));
 }
 
 // Tab walks the fields, then each status grid once (arrows move inside a grid),
@@ -372,17 +372,18 @@ void TestClientCreation::maintenanceStatus()
     QVERIFY(m_fakes->messages.shown.isEmpty());
 }
 
-void TestClientCreation::endOfTableFindsTheClientAgainByName_data()
+void TestClientCreation::endOfTableKeepsTheClient_data()
 {
     QTest::addColumn<QString>("lastName");
     QTest::addColumn<QString>("shownAfterMove");
     QTest::addColumn<int>("billRows");
 
-    QTest::newRow("plain name: same client again with its grids") << "Zeta" << "Zeta" << 1;
-    QTest::newRow("name with apostrophe: fields stay empty") << "Zed's" << "" << 1;
+    QTest::newRow("plain name: same client with its grids") << "Zeta" << "Zeta" << 1;
+    QTest::newRow("name with apostrophe: same client") << "Zed's" << "Zed's" << 1;
+    QTest::newRow("name shared with the first client: still the last") << "Acme" << "Acme" << 1;
 }
 
-void TestClientCreation::endOfTableFindsTheClientAgainByName()
+void TestClientCreation::endOfTableKeepsTheClient()
 {
     QFETCH(QString, lastName);
     QFETCH(QString, shownAfterMove);
@@ -398,7 +399,7 @@ void TestClientCreation::endOfTableFindsTheClientAgainByName()
     QCOMPARE(text(screen, "TxtCompanyName"), shownAfterMove);
     QCOMPARE(gridRows(bills()).size(), billRows);
     QCOMPARE(screen->currentId(), QString::number(last));
-    QVERIFY(!line(screen, "TxtCompanyName")->isEnabled());
+    QVERIFY(!editable(line(screen, "TxtCompanyName")));
 }
 
 void TestClientCreation::newClearsTheGridsAndBackRestoresThem()

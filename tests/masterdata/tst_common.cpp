@@ -28,6 +28,7 @@ private Q_SLOTS:
     void fixedRowsRefused();
     void deleteRules_data();
     void deleteRules();
+    void emptyNameIsRefused_data();
     void emptyNameIsRefused();
     void duplicateNamesAreAccepted();
     void editSavesTheTrimmedName();
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void leavingTheFieldAfterBackShowsTheNamedRow_data();
     void leavingTheFieldAfterBackShowsTheNamedRow();
     void becomingActiveAgainWithNothingShown();
+    void becomingTheActiveChildWindowWithNothingShown_data();
     void becomingTheActiveChildWindowWithNothingShown();
     void mainWindowRegainingFocusIsNoNewActivation();
     void rowWithBlankNameCanBeDeleted();
@@ -104,8 +106,10 @@ void TestCommon::movesAtTheEnds_data()
 
     QTest::newRow("> on the highest id keeps it") << QStringList{"Third"} << QStringList{"NextBtn"} << "Third" << "3";
     QTest::newRow("< moves down from the highest") << QStringList{"Third"} << QStringList{"Prebtn"} << "Collected" << "2";
-    QTest::newRow("> at the end with a shared code: the first row of that code")
-        << QStringList{"Collected"} << QStringList{"Bottombtn", "NextBtn"} << "Collected" << "2";
+    QTest::newRow("> at the end with a shared code: the row on display stays")
+        << QStringList{"Collected"} << QStringList{"Bottombtn", "NextBtn"} << "Collected" << "3";
+    QTest::newRow("> at the end with an apostrophe in the code: the row stays")
+        << QStringList{"Client's"} << QStringList{"Bottombtn", "NextBtn"} << "Client's" << "3";
 }
 
 void TestCommon::movesAtTheEnds()
@@ -231,10 +235,18 @@ void TestCommon::deleteRules()
     QCOMPARE(text(screen, "Text2"), deleted ? QString() : QStringLiteral("Third"));
 }
 
+void TestCommon::emptyNameIsRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks only") << "   ";
+}
+
 void TestCommon::emptyNameIsRefused()
 {
+    QFETCH(QString, typed);
     common *screen = openScreen(QStringLiteral("BStatus"));
-    run(screen, {"Addbtn", "Addbtn"});
+    run(screen, {"Addbtn", "type:Text2=" + typed, "Addbtn"});
     QCOMPARE(m_fakes->messages.texts(), QStringList{"Invalid Entry"});
     QCOMPARE(m_fakes->messages.last().icon, MsgIcon::Critical);
     QCOMPARE(QApplication::focusWidget(), line(screen, "Text2"));
@@ -319,8 +331,26 @@ void TestCommon::becomingActiveAgainWithNothingShown()
     QTRY_COMPARE(text(screen, "Text2"), QStringLiteral("Third"));
 }
 
+void TestCommon::becomingTheActiveChildWindowWithNothingShown_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("shownAfter");
+    QTest::addColumn<QString>("saveButton");
+
+    QTest::newRow("browsing after a delete: the newest code") << QStringList{"DeleteBtn"} << "Third" << "";
+    // An empty field while adding or editing is the user's typing: filling in the
+    // newest code would let Save duplicate or rename it.
+    QTest::newRow("adding: stays empty") << QStringList{"Addbtn"} << "" << "Addbtn";
+    QTest::newRow("editing with the field cleared: stays empty")
+        << QStringList{"Editbtn", "type:Text2="} << "" << "Editbtn";
+}
+
 void TestCommon::becomingTheActiveChildWindowWithNothingShown()
 {
+    QFETCH(QStringList, steps);
+    QFETCH(QString, shownAfter);
+    QFETCH(QString, saveButton);
+
     m_db->exec(QStringLiteral("INSERT INTO BStatus (code) VALUES ('Third')"));
     m_db->exec(QStringLiteral("INSERT INTO BStatus (code) VALUES ('Fourth')"));
     m_db->connectShared();
@@ -335,14 +365,23 @@ void TestCommon::becomingTheActiveChildWindowWithNothingShown()
     other->show();
     area.setActiveSubWindow(sub);
     QCOMPARE(text(m_screen, "Text2"), QStringLiteral("Fourth"));
-    run(m_screen, {"DeleteBtn"});
+    run(m_screen, steps);
     QCOMPARE(text(m_screen, "Text2"), QString());
+    const QString captions = ScreenHarness::captions(m_screen);
 
     area.setActiveSubWindow(other);
     QTest::qWait(20);
     QCOMPARE(text(m_screen, "Text2"), QString());
     area.setActiveSubWindow(sub);
-    QTRY_COMPARE(text(m_screen, "Text2"), QStringLiteral("Third"));
+    QTest::qWait(20);
+    QTRY_COMPARE(text(m_screen, "Text2"), shownAfter);
+    QCOMPARE(ScreenHarness::captions(m_screen), captions);
+    if (saveButton.isEmpty())
+        return;
+    run(m_screen, {saveButton});
+    QCOMPARE(m_fakes->messages.texts(), QStringList{"Invalid Entry"});
+    QCOMPARE(m_db->scalar("SELECT count(*) FROM BStatus").toInt(), 4);
+    QCOMPARE(m_db->scalar("SELECT code FROM BStatus WHERE id = 4").toString(), QStringLiteral("Fourth"));
 }
 
 // A message box or another program taking the focus for a while does not make

@@ -67,6 +67,7 @@ void TestFrmItemCreation::cansaveRefusals_data()
     QTest::addColumn<QString>("focus");
 
     QTest::newRow("empty name") << "" << "5" << "Invalid Item Category Name" << "TXTItemName";
+    QTest::newRow("name of blanks only") << "   " << "5" << "Invalid Item Category Name" << "TXTItemName";
     QTest::newRow("letters as price") << "Pump" << "abc" << "Invalid Price" << "TxtPrice";
     QTest::newRow("comma as decimal separator") << "Pump" << "12,5" << "Invalid Price" << "TxtPrice";
     QTest::newRow("price too large for the column")
@@ -111,7 +112,6 @@ void TestFrmItemCreation::savedNewCategory_data()
 
     QTest::newRow("price 12.5 shown with two decimals") << "Pump" << "12.5" << false << "Pump" << 12.5 << "12.50";
     QTest::newRow("empty price saves 0") << "Pump" << "" << false << "Pump" << 0.0 << "0.00";
-    QTest::newRow("blank name saved as empty text") << "   " << "1" << false << "" << 1.0 << "1.00";
     QTest::newRow("apostrophes kept in the name") << "O'Hara valve" << "3" << true << "O'Hara valve" << 3.0 << "3.00";
     QTest::newRow("spare-part category") << "Filter" << " 7 " << true << "Filter" << 7.0 << "7.00";
 }
@@ -212,6 +212,7 @@ void TestFrmItemCreation::deleteAnsweredNoKeepsTheRow()
     FrmItemCreation *screen = openScreen();
     m_fakes->messages.answers << MsgAnswer::No;
     run(screen, {"DeleteBtn"});
+    QCOMPARE(m_fakes->messages.last().defaultAnswer, MsgAnswer::No);
     QCOMPARE(m_db->scalar("SELECT count(*) FROM item").toInt(), 1);
     QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("Pump"));
 }
@@ -221,14 +222,23 @@ void TestFrmItemCreation::sparePartsFlagOnEdit_data()
     QTest::addColumn<bool>("inUse");
     QTest::addColumn<int>("storedFlag");
 
-    QTest::newRow("in use: the stored kind stays") << true << 1;
-    QTest::newRow("unused: the flag follows the box") << false << 0;
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<double>("storedPrice");
+    QTest::addColumn<QString>("priceShown");
+
+    QTest::newRow("in use: the stored kind stays") << true << 1 << "9" << 9.0 << "9.00";
+    QTest::newRow("unused: the flag follows the box") << false << 0 << "9" << 9.0 << "9.00";
+    QTest::newRow("cleared price: 0 stored and shown") << false << 0 << "" << 0.0 << "0.00";
 }
 
+// After the save the screen shows what was stored, not what was typed.
 void TestFrmItemCreation::sparePartsFlagOnEdit()
 {
     QFETCH(bool, inUse);
     QFETCH(int, storedFlag);
+    QFETCH(QString, price);
+    QFETCH(double, storedPrice);
+    QFETCH(QString, priceShown);
 
     const int part = m_db->addItem(QStringLiteral("Filter"), true);
     if (inUse) {
@@ -238,11 +248,14 @@ void TestFrmItemCreation::sparePartsFlagOnEdit()
     }
     FrmItemCreation *screen = openScreen();
     QVERIFY(screen->findChild<QCheckBox *>("chkSpareParts")->isChecked());
-    run(screen, {"Editbtn", "toggle:chkSpareParts", "type:TxtPrice=9", "Editbtn"});
+    run(screen, {"Editbtn", "toggle:chkSpareParts", "type:TxtPrice=" + price, "Editbtn"});
 
     QVERIFY(m_fakes->messages.shown.isEmpty());
     QCOMPARE(m_db->scalar("SELECT SpareParts FROM item WHERE id = ?", {part}).toInt(), storedFlag);
-    QCOMPARE(m_db->scalar("SELECT Price FROM item WHERE id = ?", {part}).toDouble(), 9.0);
+    QCOMPARE(m_db->scalar("SELECT Price FROM item WHERE id = ?", {part}).toDouble(), storedPrice);
+    QCOMPARE(screen->findChild<QCheckBox *>("chkSpareParts")->isChecked(), storedFlag == 1);
+    QCOMPARE(text(screen, "TxtPrice"), priceShown);
+    QCOMPARE(ScreenHarness::captions(screen), QStringLiteral("&New|&Edit|&Delete|<<|<|>|>>|E&xit"));
 }
 
 void TestFrmItemCreation::labelsAndLimits()

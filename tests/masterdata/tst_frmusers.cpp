@@ -33,8 +33,8 @@ private Q_SLOTS:
     void renameToNameInUseIsAccepted();
     void firstAdministratorIsProtected_data();
     void firstAdministratorIsProtected();
-    void newWhileFirstAdministratorShownMakesNoAdministrator();
-    void movesPastTheEndsOnlyClear();
+    void newWhileFirstAdministratorShownMayMakeAnAdministrator();
+    void movesPastTheEndsKeepTheAccount();
     void deleteAskedThenDeleted_data();
     void deleteAskedThenDeleted();
 
@@ -130,6 +130,8 @@ void TestFrmUsers::cansaveRefusals_data()
         return steps;
     };
     QTest::newRow("no user name") << without(0) << "Invalid User Name" << "Txtusername";
+    QTest::newRow("user name of blanks only") << without(0, "type:Txtusername=   ") << "Invalid User Name"
+                                              << "Txtusername";
     QTest::newRow("no password for a new account") << without(1) << "Invalid Password" << "TxtPassword";
     QTest::newRow("no first name") << without(2) << "Invalid First Name" << "TxtFirstname";
     QTest::newRow("no last name") << without(3) << "Invalid Last Name" << "TxtLastName";
@@ -183,7 +185,8 @@ void TestFrmUsers::newAccountStoresAHashOfThePassword()
     QVERIFY(Passwords::verify(stored, logIn));
     QCOMPARE(m_db->scalar("SELECT UserName" + last).toString(), QStringLiteral("OBrien"));
     QCOMPARE(m_db->scalar("SELECT LastName" + last).toString(), QStringLiteral("OBrien"));
-    QCOMPARE(m_db->scalar("SELECT IsAdmin" + last).toInt(), 0);  // id 1 was shown: box disabled
+    // Account 1 was on display, but the new account is another: the box was free.
+    QCOMPARE(m_db->scalar("SELECT IsAdmin" + last).toInt(), 1);
     QCOMPARE(text(screen, "Txtusername"), QStringLiteral("OBrien"));
     QCOMPARE(text(screen, "TxtPassword"), QString());
 }
@@ -269,35 +272,35 @@ void TestFrmUsers::firstAdministratorIsProtected()
     QCOMPARE(m_db->scalar("SELECT count(*) FROM users").toInt(), 2);
 }
 
-void TestFrmUsers::newWhileFirstAdministratorShownMakesNoAdministrator()
+// On a fresh database account 1 is all there is; its administrator must be able to
+// make a second one.
+void TestFrmUsers::newWhileFirstAdministratorShownMayMakeAnAdministrator()
 {
     frmusers *screen = openScreen();
+    QCOMPARE(screen->currentId(), QStringLiteral("1"));
     run(screen, {"Addbtn"});
-    QVERIFY(!screen->findChild<QCheckBox *>("chkisadmin")->isEnabled());
-    QVERIFY(line(screen, "Txtusername")->isEnabled());
+    QVERIFY(editable(screen->findChild<QCheckBox *>("chkisadmin")));
+    QVERIFY(editable(line(screen, "Txtusername")));
+    run(screen, {"Exitbtn", "Editbtn"});
+    QVERIFY(!editable(screen->findChild<QCheckBox *>("chkisadmin")));
 }
 
-void TestFrmUsers::movesPastTheEndsOnlyClear()
+// A move with no neighbour keeps the account on display, so moving back never
+// skips one.
+void TestFrmUsers::movesPastTheEndsKeepTheAccount()
 {
     const int bob = m_db->addUser(QStringLiteral("bob"), QStringLiteral("pw"), false);
+    const int carl = m_db->addUser(QStringLiteral("carl"), QStringLiteral("pw"), false);
     frmusers *screen = openScreen();
-    run(screen, {"Bottombtn", "NextBtn"});
-    QCOMPARE(text(screen, "Txtusername"), QString());
-    QCOMPARE(text(screen, "TxtFirstname"), QString());
-    QCOMPARE(screen->currentId(), QString::number(bob));
-
-    // A blank screen offers no row: neither delete nor edit reaches the hidden one.
-    run(screen, {"DeleteBtn", "Editbtn"});
+    QStringList seen;
+    for (const char *move : {"Bottombtn", "NextBtn", "Prebtn", "Prebtn", "Prebtn", "NextBtn"}) {
+        run(screen, {QString::fromLatin1(move)});
+        seen << text(screen, "Txtusername") + u'=' + screen->currentId();
+    }
+    const QString b = QString::number(bob);
+    const QString c = QString::number(carl);
+    QCOMPARE(seen, QStringList({"carl=" + c, "carl=" + c, "bob=" + b, "admin=1", "admin=1", "bob=" + b}));
     QVERIFY(m_fakes->messages.shown.isEmpty());
-    QCOMPARE(ScreenHarness::captions(screen), kBrowse);
-    QCOMPARE(m_db->scalar("SELECT count(*) FROM users").toInt(), 2);
-
-    run(screen, {"Prebtn"});
-    QCOMPARE(text(screen, "Txtusername"), QStringLiteral("admin"));
-    run(screen, {"Prebtn"});
-    QCOMPARE(text(screen, "Txtusername"), QString());
-    run(screen, {"NextBtn"});
-    QCOMPARE(text(screen, "Txtusername"), QStringLiteral("bob"));
 }
 
 void TestFrmUsers::deleteAskedThenDeleted_data()
@@ -316,6 +319,7 @@ void TestFrmUsers::deleteAskedThenDeleted()
     run(screen, {"Bottombtn", "DeleteBtn"});
     QCOMPARE(m_fakes->messages.texts(), QStringList{"Do You Really Want to Delete This Record?"});
     QCOMPARE(m_fakes->messages.last().buttons, MsgButtons::YesNo);
+    QCOMPARE(m_fakes->messages.last().defaultAnswer, MsgAnswer::No);
     QCOMPARE(m_db->scalar("SELECT count(*) FROM users WHERE id = ?", {bob}).toInt(), 0);
     QCOMPARE(text(screen, "Txtusername"), QString());
 }

@@ -1,9 +1,9 @@
 #include "fakeservices.h"
 
 MsgAnswer FakeMessages::show(const QString &text, MsgIcon icon, MsgButtons buttons,
-                             const QString &title)
+                             const QString &title, MsgAnswer defaultAnswer)
 {
-    const RecordedMessage message{text, icon, buttons, title};
+    const RecordedMessage message{text, icon, buttons, title, defaultAnswer};
     shown << message;
     if (onShow)
         onShow(message);

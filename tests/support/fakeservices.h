@@ -13,14 +13,15 @@ struct RecordedMessage {
     MsgIcon icon;
     MsgButtons buttons;
     QString title;
+    MsgAnswer defaultAnswer = MsgAnswer::Yes;
 };
 
 // Records every box and answers from a script (Yes for questions when the script
 // is empty). A hook lets a test act while a box is "open" (e.g. inspect state).
 class FakeMessages final : public MessageService {
 public:
-    MsgAnswer show(const QString &text, MsgIcon icon, MsgButtons buttons,
-                   const QString &title) override;
+    MsgAnswer show(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title,
+                   MsgAnswer defaultAnswer = MsgAnswer::Yes) override;
 
     QList<RecordedMessage> shown;
     QList<MsgAnswer> answers;

@@ -3,6 +3,7 @@
 // Helpers for driving record screens through their real widgets in tests.
 
 #include "core/globals.h"
+#include "core/recordscreen.h"
 #include "support/fakeservices.h"
 #include "support/testdatabase.h"
 
@@ -142,6 +143,12 @@ inline void run(QWidget *screen, const QStringList &steps)
             click(screen, step);
         }
     }
+}
+
+// Whether a field takes typing or a click; a locked one is read-only but enabled.
+inline bool editable(const QWidget *field)
+{
+    return !RecordScreen::fieldLocked(field);
 }
 
 // Shows a screen as a free-standing window and waits until it is active, so that
