@@ -117,7 +117,9 @@ struct Row {
 
 QString milliseconds(double ms)
 {
-    return ms >= 100 ? QString::number(ms, 'f', 0) : QString::number(ms, 'f', 1);
+    if (ms >= 100)
+        return QString::number(ms, 'f', 0);
+    return ms >= 1 ? QString::number(ms, 'f', 1) : QString::number(ms, 'f', 3);
 }
 
 void printRow(const Row &row)
@@ -129,7 +131,7 @@ void printRow(const Row &row)
         std::printf("| %s | %s | %s | %s | %s | %s | %lld | %lld |\n", qPrintable(row.size),
                     qPrintable(row.action), qPrintable(milliseconds(row.time.median)),
                     qPrintable(milliseconds(row.time.worst)), qPrintable(milliseconds(row.floor)),
-                    qPrintable(row.floor > 0 ? QString::number(row.time.median / row.floor, 'f', 2)
+                    qPrintable(row.floor > 0 ? QString::number(row.time.median / row.floor, 'f', 1)
                                              : QStringLiteral("-")),
                     row.rows, row.peakKiB / 1024);
     }

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QThread>
 #include <QTimer>
@@ -101,27 +102,23 @@ struct DashboardRefresh {
 
 void DashboardRefresh::read()
 {
+    struct Cancelled {};
     try {
         Connection reader;
         reader.open(path, Connection::Access::ReadOnly);
-        struct Interruptible {
-            DashboardRefresh &refresh;
-            Interruptible(DashboardRefresh &r, sqlite3 *handle) : refresh(r)
-            {
-                const std::lock_guard lock(refresh.mutex);
-                refresh.running = handle;
-            }
-            ~Interruptible()
-            {
-                const std::lock_guard lock(refresh.mutex);
-                refresh.running = nullptr;
-            }
-        } interruptible(*this, *static_cast<sqlite3 *const *>(reader.database().driver()->handle().constData()));
+        {
+            const std::lock_guard lock(mutex);
+            running = *static_cast<sqlite3 *const *>(reader.database().driver()->handle().constData());
+        }
+        const auto detach = qScopeGuard([this] {
+            const std::lock_guard lock(mutex);
+            running = nullptr;
+        });
 
         const auto open = [&](const QString &sql) {
-            Recordset figures;
             if (cancelled)
-                return figures;
+                throw Cancelled();
+            Recordset figures;
             try {
                 openRecordset(figures, reader, sql, true);
             } catch (const DbError &) {
@@ -130,33 +127,20 @@ void DashboardRefresh::read()
             }
             return figures;
         };
-        Recordset figures = open(Sql::outstandingBills);
-        if (!figures.isOpen())
-            return;
-        outstanding = billFigure(figures);
-        figures = open(Sql::dueBills(today));
-        if (!figures.isOpen())
-            return;
-        due = billFigure(figures);
-        figures = open(Sql::expiredGuarantee(today));
-        if (!figures.isOpen())
-            return;
-        expiredGuarantee = plainNumber(figures.value(QStringLiteral("totGarentee")));
-        figures = open(Sql::expiredContract(today));
-        if (!figures.isOpen())
-            return;
-        expiredContract = plainNumber(figures.value(QStringLiteral("totmaintenace")));
-        figures = open(Sql::byMaintenanceType);
-        if (!figures.isOpen())
-            return;
+        outstanding = billFigure(open(Sql::outstandingBills));
+        due = billFigure(open(Sql::dueBills(today)));
+        expiredGuarantee = plainNumber(open(Sql::expiredGuarantee(today)).value(QStringLiteral("totGarentee")));
+        expiredContract = plainNumber(open(Sql::expiredContract(today)).value(QStringLiteral("totmaintenace")));
         QList<QStringList> rows;
-        for (; !figures.atEof(); figures.moveNext())
-            rows << QStringList{figures.text(QStringLiteral("code")).trimmed(),
-                                plainNumber(figures.value(QStringLiteral("totcount"))),
-                                plainNumber(figures.value(QStringLiteral("totamount")))};
+        for (Recordset types = open(Sql::byMaintenanceType); !types.atEof(); types.moveNext())
+            rows << QStringList{types.text(QStringLiteral("code")).trimmed(),
+                                plainNumber(types.value(QStringLiteral("totcount"))),
+                                plainNumber(types.value(QStringLiteral("totamount")))};
         byType = rows;
     } catch (const DbError &error) {
         failure = error;
+    } catch (const Cancelled &) {
+        // The window is closing; nobody will look at these figures.
     }
 }
 
