@@ -1,3 +1,4 @@
+#include "app/mainwindow.h"
 #include "core/globals.h"
 #include "core/grid.h"
 #include "core/recordset.h"
@@ -5,6 +6,8 @@
 #include "support/databasetest.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -243,6 +246,38 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(!Globals().StatusFormShown);
         QVERIFY(m_fakes->messages.shown.isEmpty());
+    }
+
+    void closingOrExitingDuringARefreshInTheMainWindow_data()
+    {
+        QTest::addColumn<bool>("exit");
+        QTest::newRow("dashboard closed") << false;
+        QTest::newRow("main window closed") << true;
+    }
+    void closingOrExitingDuringARefreshInTheMainWindow()
+    {
+        QFETCH(bool, exit);
+        auto window = std::make_unique<MainWindow>();
+        window->resize(1000, 700);
+        window->show();
+        window->openGlobalStatus();
+        auto *status = window->findChild<FrmGlobalStatus *>();
+        QVERIFY(status && status->isRefreshing());
+        if (exit) {
+            window->close();
+            window.reset();
+        } else {
+            window->mdiArea()->subWindowList().constFirst()->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QVERIFY(!Globals().StatusFormShown);
+        QVERIFY(m_fakes->messages.shown.isEmpty());
+        if (window) {
+            // The menu opens a new dashboard, which shows its figures.
+            window->openGlobalStatus();
+            QVERIFY(refreshed(*window->findChild<FrmGlobalStatus *>()));
+        }
     }
 
     void logOnDuringReadingShowsTheNewFile()
