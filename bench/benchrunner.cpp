@@ -152,6 +152,64 @@ QString databaseOf(const BenchSize &size, const QString &dataFolder)
     return path;
 }
 
+// One floor run: the action's own, or a bare scan of the largest table it reads.
+double floorMs(const BenchAction &action, BenchContext &context, sqlite3 *db)
+{
+    if (action.floor) {
+        QElapsedTimer timer;
+        timer.start();
+        action.floor(context);
+        return double(timer.nsecsElapsed()) / 1e6;
+    }
+    QString largest;
+    qint64 most = -1;
+    for (const QString &table : action.tables) {
+        const qint64 rows = rowCount(db, table);
+        if (rows > most) {
+            most = rows;
+            largest = table;
+        }
+    }
+    return bareScanMs(db, largest);
+}
+
+Row measure(const BenchAction &action, BenchContext &context, sqlite3 *db)
+{
+    Row row{context.size.name, action.name, {}, 0, 0, 0, {}};
+    try {
+        openBenchConnection(context);
+        if (action.prepare)
+            action.prepare(context);
+        benchMessages().clear();
+        action.run(context);  // warms the cache as a user's second use would
+        std::vector<double> times;
+        for (int run = 0; run < action.runs; ++run) {
+            resetPeakMemory();
+            context.measuredMs = -1;
+            QElapsedTimer timer;
+            timer.start();
+            row.rows = action.run(context);
+            const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+            times.push_back(context.measuredMs >= 0 ? context.measuredMs : elapsed);
+            row.peakKiB = qMax(row.peakKiB, peakMemoryKiB());
+            settleEvents();
+        }
+        row.time = summarise(times);
+        if (!benchMessages().isEmpty())
+            row.failure = benchMessages().first().simplified();
+
+        std::vector<double> floors;
+        for (int run = 0; run < qMax(3, action.runs / 2); ++run)
+            floors.push_back(floorMs(action, context, db));
+        row.floor = summarise(floors).median;
+    } catch (const std::exception &error) {
+        row.failure = QString::fromUtf8(error.what());
+    }
+    if (action.finish)
+        action.finish(context);
+    return row;
+}
+
 } // namespace
 
 int registerBenchAction(const BenchAction &action)
@@ -211,55 +269,7 @@ int runBenchmarks(const QStringList &sizes, const QString &dataFolder, const QSt
             sqlite3 *db = nullptr;
             sqlite3_open_v2(QFile::encodeName(context.databasePath).constData(), &db, SQLITE_OPEN_READONLY,
                             nullptr);
-            Row row{size.name, action.name, {}, 0, 0, 0, {}};
-            try {
-                openBenchConnection(context);
-                if (action.prepare)
-                    action.prepare(context);
-                benchMessages().clear();
-                action.run(context);  // warms the cache as a user's second use would
-                std::vector<double> times;
-                for (int run = 0; run < action.runs; ++run) {
-                    resetPeakMemory();
-                    context.measuredMs = -1;
-                    QElapsedTimer timer;
-                    timer.start();
-                    row.rows = action.run(context);
-                    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-                    times.push_back(context.measuredMs >= 0 ? context.measuredMs : elapsed);
-                    row.peakKiB = qMax(row.peakKiB, peakMemoryKiB());
-                    settleEvents();
-                }
-                if (action.finish)
-                    action.finish(context);
-                row.time = summarise(times);
-                if (!benchMessages().isEmpty())
-                    row.failure = benchMessages().first().simplified();
-
-                std::vector<double> floors;
-                for (int run = 0; run < qMax(3, action.runs / 2); ++run) {
-                    if (action.floor) {
-                        QElapsedTimer timer;
-                        timer.start();
-                        action.floor(context);
-                        floors.push_back(double(timer.nsecsElapsed()) / 1e6);
-                    } else {
-                        QString largest;
-                        qint64 most = -1;
-                        for (const QString &table : action.tables) {
-                            const qint64 rows = rowCount(db, table);
-                            if (rows > most) {
-                                most = rows;
-                                largest = table;
-                            }
-                        }
-                        floors.push_back(bareScanMs(db, largest));
-                    }
-                }
-                row.floor = summarise(floors).median;
-            } catch (const std::exception &error) {
-                row.failure = QString::fromUtf8(error.what());
-            }
+            const Row row = measure(action, context, db);
             if (!row.failure.isEmpty())
                 ++failures;
             resetGlobals();
