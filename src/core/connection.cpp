@@ -3,6 +3,7 @@
 #include "dberror.h"
 #include "jetsql.h"
 #include "sqlitefunctions.h"
+#include "statistics.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,7 +56,7 @@ Connection::~Connection()
     close();
 }
 
-void Connection::open(const QString &path)
+void Connection::open(const QString &path, Access access)
 {
     close();
     switch (databaseFileKind(path)) {
@@ -71,7 +72,7 @@ void Connection::open(const QString &path)
     case DatabaseFileKind::Native:
         break;
     }
-    openFile(path, true);
+    openFile(path, true, access);
 }
 
 void Connection::create(const QString &path)
@@ -82,7 +83,7 @@ void Connection::create(const QString &path)
     openFile(path, false);
 }
 
-void Connection::openFile(const QString &path, bool mustExist)
+void Connection::openFile(const QString &path, bool mustExist, Access access)
 {
     close();
     const QString name = QStringLiteral("vexo-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -90,7 +91,9 @@ void Connection::openFile(const QString &path, bool mustExist)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         // A second copy of the program on the same file waits instead of failing.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(access == Access::ReadOnly
+                                 ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
+                                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
             const DbError error = engineError(db.lastError());
             db = QSqlDatabase();
@@ -100,6 +103,7 @@ void Connection::openFile(const QString &path, bool mustExist)
     }
     m_name = name;
     m_path = path;
+    m_readOnly = access == Access::ReadOnly;
     try {
         QSqlDatabase db = database();
         auto *handle = *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
@@ -109,7 +113,7 @@ void Connection::openFile(const QString &path, bool mustExist)
         if (!probe.exec(QStringLiteral("PRAGMA schema_version")))
             throw mustExist ? notADatabase(path) : engineError(probe.lastError());
         probe.finish();
-        if (!probe.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+        if (!m_readOnly && !probe.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
             throw engineError(probe.lastError());
     } catch (...) {
         close();
@@ -125,6 +129,8 @@ void Connection::close()
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (m_inTransaction)
             db.rollback();
+        else if (!m_readOnly)
+            Statistics::optimiseBeforeClose(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(m_name);

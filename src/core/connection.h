@@ -16,8 +16,10 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Opens an existing native database file; refuses anything else.
-    void open(const QString &path);
+    enum class Access { ReadWrite, ReadOnly };
+    // Opens an existing native database file; refuses anything else. A read-only
+    // connection reads beside the shared one (WAL lets readers run beside a writer).
+    void open(const QString &path, Access access = Access::ReadWrite);
     // Creates and opens a new, empty file (no tables); used by schema creation and import.
     void create(const QString &path);
     void close();
@@ -42,12 +44,13 @@ public:
     QSqlDatabase database() const;
 
 private:
-    void openFile(const QString &path, bool mustExist);
+    void openFile(const QString &path, bool mustExist, Access access = Access::ReadWrite);
     void requireOpen() const;
 
     QString m_name;
     QString m_path;
     bool m_inTransaction = false;
+    bool m_readOnly = false;
 };
 
 // What a file holds, judged by its first bytes rather than its name.

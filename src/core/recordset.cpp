@@ -352,9 +352,13 @@ void OpenRecordset(Recordset &rs, const QString &sql, bool ReadOnly)
         openRecordset(rs, DbConnection(), sql, ReadOnly);
     } catch (const DbError &error) {
         rs.close();
-        showMessage(QStringLiteral("An error occured while opening the connection:") +
-                        QString::number(error.number()) + QStringLiteral(" - ") +
-                        error.description() + u'\r',
-                    MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error"));
+        showOpenFailure(error);
     }
+}
+
+void showOpenFailure(const DbError &error)
+{
+    showMessage(QStringLiteral("An error occured while opening the connection:") + QString::number(error.number()) +
+                    QStringLiteral(" - ") + error.description() + u'\r',
+                MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Error"));
 }

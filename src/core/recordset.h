@@ -6,6 +6,7 @@
 #include <QVector>
 
 class Connection;
+class DbError;
 
 // The rows of one statement with a position. Updatable sets (opened on
 // "select * from T ...") can append a row or change the current one and write it.
@@ -63,3 +64,5 @@ void openRecordset(Recordset &rs, Connection &connection, const QString &sql, bo
 // The shared-module operation the screens call: runs on DbConnection, and on failure
 // shows "An error occured while opening the connection:..." and leaves rs closed.
 void OpenRecordset(Recordset &rs, const QString &sql, bool ReadOnly = false);
+// The message OpenRecordset shows, for a query run on another connection.
+void showOpenFailure(const DbError &error);

@@ -5,6 +5,7 @@
 #include "core/money.h"
 #include "core/passwords.h"
 #include "core/schema.h"
+#include "core/statistics.h"
 #include "legacy/isolatedcheck.h"
 
 #include <QDir>
@@ -257,6 +258,8 @@ public:
                                                                 "file."),
                                   false, m_report);
                 connection.commitTrans();
+                // The planner's first queries on the new file find statistics ready.
+                Statistics::analyseAll(connection.database());
                 connection.close();
             }
             temporary.moveTo(target.absoluteFilePath());

@@ -16,52 +16,51 @@ namespace {
 namespace Sql {
 const QString operationsOfClient = QStringLiteral("select count(*) as cnt from  InvoiceReceipt where ClientID=%1 ");
 
+} // namespace Sql
+
+} // namespace
+
+namespace ClientStatusSql {
+
 // Bills per operation of the client: collected, un-collected, and un-collected that
 // fall due today or later (what is still to be chased, not what is overdue).
+// The client's bills are found through their operations: "+status" keeps the
+// planner off the status index, which on a file without statistics it would
+// otherwise scan for every collected bill of every client.
 QString billsStatus(const QString &clientId, const QDate &today)
 {
     const QString ofClient =
         QStringLiteral(" and irid in (select id from  InvoiceReceipt where  clientid=") + clientId;
     const QString collected =
-        QStringLiteral(" SELECT  '# of Collected Bills' as Title, sum(amount) as totamount,count(*) as totcount,irid FROM billingd  where status=2 ") +
+        QStringLiteral(" SELECT  '# of Collected Bills' as Title, sum(amount) as totamount,count(*) as totcount,irid FROM billingd  where +status=2 ") +
         ofClient + QStringLiteral(")  ") + QStringLiteral(" group by irid ");
     const QString uncollected =
-        QStringLiteral(" SELECT '# of un-collected Bills' as Title,  sum(amount) as totamount,count(*) as totcount,irid FROM billingd  where status=1 ") +
+        QStringLiteral(" SELECT '# of un-collected Bills' as Title,  sum(amount) as totamount,count(*) as totcount,irid FROM billingd  where +status=1 ") +
         ofClient + QStringLiteral(") ") + QStringLiteral(" group by irid ");
     const QString due =
-        QStringLiteral(" SELECT '# of un-collected and Due Bills' as Title,sum(amount) as totamount,count(*) as totcount,irid FROM billingd  where status=1 ") +
+        QStringLiteral(" SELECT '# of un-collected and Due Bills' as Title,sum(amount) as totamount,count(*) as totcount,irid FROM billingd  where +status=1 ") +
         QStringLiteral(" and duedate>= ") + Dates::jetLiteralDmy(today) + QStringLiteral(" ") +
         ofClient + QStringLiteral(") ") + QStringLiteral(" group by irid ");
     return collected + QStringLiteral(" Union ") + uncollected + QStringLiteral(" Union ") + due +
            QStringLiteral(" order by irid ");
 }
 
-// The latest maintenance line of each operation of the client, with its type.
+// The latest maintenance line of each operation of the client, with its type, and
+// the operation's item and references in the same statement rather than one
+// query per line. `itemFound` is NULL when the operation's item is gone.
 QString maintenanceStatus(const QString &clientId)
 {
-    return QStringLiteral(" select MaintenanceD.irid,MaintenanceD.line,MaintenanceD.type,MaintenanceD.FromDate,MaintenanceD.ToDate,MaintenanceType.code ") +
-           QStringLiteral(" from MaintenanceD,MaintenanceType where MaintenanceD.type in (select id from MaintenanceType) ") +
+    return QStringLiteral(" select MaintenanceD.irid,MaintenanceD.line,MaintenanceD.type,MaintenanceD.FromDate,MaintenanceD.ToDate,MaintenanceType.code, ") +
+           QStringLiteral(" Item.id as itemFound,Item.ItemName,InvoiceReceipt.ReceiptRef,InvoiceReceipt.InvoiveRef ") +
+           QStringLiteral(" from ((InvoiceReceipt inner join MaintenanceD on MaintenanceD.irid=InvoiceReceipt.id) ") +
+           QStringLiteral(" inner join MaintenanceType on MaintenanceType.id=MaintenanceD.type) ") +
+           QStringLiteral(" left join Item on Item.id=InvoiceReceipt.itemid ") +
+           QStringLiteral(" where InvoiceReceipt.clientid=") + clientId +
            QStringLiteral(" and MaintenanceD.line=(select max(a.line) from MaintenanceD as a where a.irid=MaintenanceD.irid) ") +
-           QStringLiteral(" and MaintenanceD.irid in (select id from  InvoiceReceipt where  clientid=") + clientId + QStringLiteral(") ") +
-           QStringLiteral(" and MaintenanceD.type=MaintenanceType.id ") +
            QStringLiteral(" order by MaintenanceD.irid ");
 }
 
-QString operationItem(const QString &operationId)
-{
-    return QStringLiteral(" select InvoiceReceipt.itemid,InvoiceReceipt.ReceiptRef,InvoiceReceipt.InvoiveRef, ") +
-           QStringLiteral(" Item.ItemName From InvoiceReceipt, Item ") +
-           QStringLiteral(" Where InvoiceReceipt.id = ") + operationId +
-           QStringLiteral(" and InvoiceReceipt.itemid=Item.id ");
-}
-} // namespace Sql
-
-QString wholeNumber(const QVariant &value)
-{
-    return QString::number(value.toLongLong());
-}
-
-} // namespace
+} // namespace ClientStatusSql
 
 ClientCreation::ClientCreation(QWidget *parent) : RecordScreen(parent)
 {
@@ -157,7 +156,7 @@ void ClientCreation::showRecord(const Recordset &)
 void ClientCreation::fillBillsStatus(const QString &clientId)
 {
     m_bills->clearRows();
-    Recordset rs = query(Sql::billsStatus(clientId, today()));
+    Recordset rs = query(ClientStatusSql::billsStatus(clientId, today()));
     for (rs.moveFirst(); !rs.atEof(); rs.moveNext())
         m_bills->addRow({rs.text(QStringLiteral("Title")).trimmed(),
                          plainNumber(rs.value(QStringLiteral("totcount"))),
@@ -168,17 +167,15 @@ void ClientCreation::fillBillsStatus(const QString &clientId)
 void ClientCreation::fillMaintenanceStatus(const QString &clientId)
 {
     m_maintenance->clearRows();
-    Recordset rs = query(Sql::maintenanceStatus(clientId));
+    Recordset rs = query(ClientStatusSql::maintenanceStatus(clientId));
     for (rs.moveFirst(); !rs.atEof(); rs.moveNext()) {
         QString itemName;
         QString reference;
-        Recordset item = query(Sql::operationItem(wholeNumber(rs.value(QStringLiteral("irid")))));
-        if (!item.isEmpty()) {
-            itemName = item.text(QStringLiteral("ItemName"));
-            reference = item.text(QStringLiteral("InvoiveRef")) + QStringLiteral(" - ") +
-                        item.text(QStringLiteral("ReceiptRef"));
+        if (!rs.isNull(QStringLiteral("itemFound"))) {
+            itemName = rs.text(QStringLiteral("ItemName"));
+            reference = rs.text(QStringLiteral("InvoiveRef")) + QStringLiteral(" - ") +
+                        rs.text(QStringLiteral("ReceiptRef"));
         }
-        item.close();
         m_maintenance->addRow({itemName.trimmed(), reference.trimmed(),
                                rs.text(QStringLiteral("code")).trimmed(),
                                Dates::toDisplay(rs.value(QStringLiteral("FromDate"))),

@@ -3,7 +3,14 @@
 #include "core/recordscreen.h"
 
 class Grid;
+class QDate;
 class QLineEdit;
+
+// The statements behind the client's two status grids.
+namespace ClientStatusSql {
+QString billsStatus(const QString &clientId, const QDate &today);
+QString maintenanceStatus(const QString &clientId);
+} // namespace ClientStatusSql
 
 // Clients, one row of `Clients` at a time, with the status of their bills and
 // maintenance periods underneath.

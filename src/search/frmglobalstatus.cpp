@@ -11,8 +11,14 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QScopedValueRollback>
+#include <QScopeGuard>
+#include <QSqlDriver>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -35,15 +41,18 @@ QString expiredContract(const QDate &today)
     return QStringLiteral("SELECT count(*) as totmaintenace  FROM MaintenanceD where Type=2 and ToDate<= ") +
            Dates::jetLiteralYmd(today) + QStringLiteral("  ");
 }
+// Per type, the operations whose latest maintenance line has that type and the
+// sum of those lines. Each operation's latest line number is found once, in one
+// pass over the (IRID, Line) index, rather than once per line of the table.
 const QString byMaintenanceType =
-    QStringLiteral(" select top 2 code,id, ") +
-    QStringLiteral(" (select count(*) from MaintenanceD where MaintenanceD.type=MaintenanceType.id and "
-                   "MaintenanceD.line=(select max(a.line) from MaintenanceD as a where "
-                   "a.irid=MaintenanceD.irid)) as totcount, ") +
-    QStringLiteral(" (select sum(amount) from MaintenanceD where MaintenanceD.type=MaintenanceType.id and "
-                   "MaintenanceD.line=(select max(a.line) from MaintenanceD as a where "
-                   "a.irid=MaintenanceD.irid)) as totamount ") +
-    QStringLiteral(" from MaintenanceType order by code ");
+    QStringLiteral(" select top 2 MaintenanceType.code,MaintenanceType.id, ") +
+    QStringLiteral(" count(latestLines.irid) as totcount, sum(latestLines.amount) as totamount ") +
+    QStringLiteral(" from MaintenanceType left join ") +
+    QStringLiteral(" (select MaintenanceD.irid,MaintenanceD.type,MaintenanceD.amount from MaintenanceD inner join ") +
+    QStringLiteral(" (select irid,max(line) as latestLine from MaintenanceD group by irid) as latest ") +
+    QStringLiteral(" on MaintenanceD.irid=latest.irid and MaintenanceD.line=latest.latestLine) as latestLines ") +
+    QStringLiteral(" on latestLines.type=MaintenanceType.id ") +
+    QStringLiteral(" group by MaintenanceType.id,MaintenanceType.code order by MaintenanceType.code ");
 } // namespace Sql
 
 QString billFigure(const Recordset &bills)
@@ -53,6 +62,86 @@ QString billFigure(const Recordset &bills)
 }
 
 } // namespace
+
+QString dashboardByTypeSql()
+{
+    return Sql::byMaintenanceType;
+}
+
+// One recomputation: asked for on the user-interface thread, read on a thread of
+// its own through a read-only connection, shown back on the user-interface thread.
+struct DashboardRefresh {
+    QString path;
+    QDate today;
+    QThread *thread = nullptr;
+
+    // The figures in the order they are computed; a failure stops at its step.
+    std::optional<QString> outstanding;
+    std::optional<QString> due;
+    std::optional<QString> expiredGuarantee;
+    std::optional<QString> expiredContract;
+    std::optional<QList<QStringList>> byType;
+    std::optional<DbError> failure;
+    bool failedOpeningQuery = false;
+
+    // Closing the window interrupts the statement that is running.
+    std::mutex mutex;
+    sqlite3 *running = nullptr;
+    std::atomic<bool> cancelled = false;
+
+    void read();
+    void cancel()
+    {
+        const std::lock_guard lock(mutex);
+        cancelled = true;
+        if (running)
+            sqlite3_interrupt(running);
+    }
+};
+
+void DashboardRefresh::read()
+{
+    struct Cancelled {};
+    try {
+        Connection reader;
+        reader.open(path, Connection::Access::ReadOnly);
+        {
+            const std::lock_guard lock(mutex);
+            running = *static_cast<sqlite3 *const *>(reader.database().driver()->handle().constData());
+        }
+        const auto detach = qScopeGuard([this] {
+            const std::lock_guard lock(mutex);
+            running = nullptr;
+        });
+
+        const auto open = [&](const QString &sql) {
+            if (cancelled)
+                throw Cancelled();
+            Recordset figures;
+            try {
+                openRecordset(figures, reader, sql, true);
+            } catch (const DbError &) {
+                failedOpeningQuery = true;
+                throw;
+            }
+            return figures;
+        };
+        outstanding = billFigure(open(Sql::outstandingBills));
+        due = billFigure(open(Sql::dueBills(today)));
+        expiredGuarantee = plainNumber(open(Sql::expiredGuarantee(today)).value(QStringLiteral("totGarentee")));
+        expiredContract = plainNumber(open(Sql::expiredContract(today)).value(QStringLiteral("totmaintenace")));
+        QList<QStringList> rows;
+        for (Recordset types = open(Sql::byMaintenanceType); !types.atEof(); types.moveNext())
+            rows << QStringList{types.text(QStringLiteral("code")).trimmed(),
+                                plainNumber(types.value(QStringLiteral("totcount"))),
+                                plainNumber(types.value(QStringLiteral("totamount")))};
+        byType = rows;
+    } catch (const DbError &error) {
+        failure = error;
+    } catch (const Cancelled &) {
+        // The window is closing; nobody will look at these figures.
+    }
+}
 
 FrmGlobalStatus::FrmGlobalStatus(QWidget *parent)
     : ChildWindow(parent), m_outstanding(new QLabel(this)), m_due(new QLabel(this)),
@@ -117,7 +206,18 @@ FrmGlobalStatus::FrmGlobalStatus(QWidget *parent)
 
 FrmGlobalStatus::~FrmGlobalStatus()
 {
+    stopRefresh();
     Globals().StatusFormShown = false;
+}
+
+void FrmGlobalStatus::stopRefresh()
+{
+    if (!m_refresh || !m_refresh->thread)
+        return;
+    m_refresh->cancel();
+    m_refresh->thread->wait();
+    delete m_refresh->thread;
+    m_refresh->thread = nullptr;
 }
 
 void FrmGlobalStatus::showSystemValues()
@@ -128,40 +228,56 @@ void FrmGlobalStatus::showSystemValues()
 
 void FrmGlobalStatus::GlobalCalc()
 {
-    // A tick during this run's error message would stack another message on it.
-    if (m_calculating)
+    // A tick while a run is still reading, or while its error message is open,
+    // would read twice or stack another message on it.
+    if (m_refresh)
         return;
-    const QScopedValueRollback<bool> running(m_calculating, true);
-    trapErrors([this] {
+    m_refresh = std::make_shared<DashboardRefresh>();
+    m_refresh->path = DbConnection().path();
+    m_refresh->today = today();
+    DashboardRefresh *refresh = m_refresh.get();
+    // The window waits for this thread before it goes, so `this` outlives it.
+    m_refresh->thread = QThread::create([this, refresh] {
+        refresh->read();
+        QMetaObject::invokeMethod(this, &FrmGlobalStatus::showFigures, Qt::QueuedConnection);
+    });
+    m_refresh->thread->start();
+}
+
+void FrmGlobalStatus::showFigures()
+{
+    if (!m_refresh)
+        return;
+    stopRefresh();
+    const std::shared_ptr<DashboardRefresh> refresh = m_refresh;
+    if (refresh->path != DbConnection().path()) {
+        // A new log-on came while the old file was being read: read the new one.
+        m_refresh.reset();
+        GlobalCalc();
+        return;
+    }
+    trapErrors([&] {
         m_outstanding->clear();
         m_due->clear();
-        const QDate day = today();
-
-        Recordset figures;
-        OpenRecordset(figures, Sql::outstandingBills, true);
-        m_outstanding->setText(billFigure(figures));
-        figures.close();
-
-        OpenRecordset(figures, Sql::dueBills(day), true);
-        m_due->setText(billFigure(figures));
-        figures.close();
-
-        OpenRecordset(figures, Sql::expiredGuarantee(day), true);
-        m_expiredGuarantee->setText(plainNumber(figures.value(QStringLiteral("totGarentee"))));
-        figures.close();
-
-        OpenRecordset(figures, Sql::expiredContract(day), true);
-        m_expiredContract->setText(plainNumber(figures.value(QStringLiteral("totmaintenace"))));
-        figures.close();
-
-        m_grid->clearRows();
-        OpenRecordset(figures, Sql::byMaintenanceType, true);
-        while (!figures.atEof()) {
-            m_grid->addRow({figures.text(QStringLiteral("code")).trimmed(),
-                            plainNumber(figures.value(QStringLiteral("totcount"))),
-                            plainNumber(figures.value(QStringLiteral("totamount")))});
-            figures.moveNext();
+        if (refresh->outstanding)
+            m_outstanding->setText(*refresh->outstanding);
+        if (refresh->due)
+            m_due->setText(*refresh->due);
+        if (refresh->expiredGuarantee)
+            m_expiredGuarantee->setText(*refresh->expiredGuarantee);
+        if (refresh->expiredContract)
+            m_expiredContract->setText(*refresh->expiredContract);
+        if (refresh->byType || refresh->expiredContract)
+            m_grid->clearRows();
+        if (refresh->byType)
+            for (const QStringList &row : *refresh->byType)
+                m_grid->addRow(row);
+        if (refresh->failure) {
+            if (refresh->failedOpeningQuery)
+                showOpenFailure(*refresh->failure);
+            throw *refresh->failure;
         }
-        figures.close();
     });
+    m_refresh.reset();
+    Q_EMIT refreshed();
 }
