@@ -520,22 +520,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("cancelAt");
         QTest::addColumn<bool>("cancelled");
-        QTest::newRow("cancelled while the file is checked") << QString() << "first report" << true;
-        QTest::newRow("cancelled between two tables") << QString() << "third report" << true;
-        QTest::newRow("cancelled when the last table is read") << QString() << "last table" << true;
-        QTest::newRow("cut in the middle of a page") << QStringLiteral("cut mid-page") << QString() << false;
-        QTest::newRow("cut at a page boundary") << QStringLiteral("cut at page") << QString() << false;
-        QTest::newRow("signature byte flipped") << QStringLiteral("signature") << QString() << false;
-        QTest::newRow("row count of a table altered") << QStringLiteral("row count") << QString() << false;
+        QTest::addColumn<QString>("says");
+        QTest::newRow("cancelled while the file is checked")
+            << QString() << "first report" << true << QString();
+        QTest::newRow("cancelled between two tables") << QString() << "third report" << true << QString();
+        QTest::newRow("cancelled when the last table is read")
+            << QString() << "last table" << true << QString();
+        QTest::newRow("cut in the middle of a page")
+            << QStringLiteral("cut mid-page") << QString() << false << QString();
+        QTest::newRow("cut at a page boundary")
+            << QStringLiteral("cut at page") << QString() << false << QString();
+        QTest::newRow("signature byte flipped")
+            << QStringLiteral("signature") << QString() << false << QString();
+        QTest::newRow("row count of a table altered")
+            << QStringLiteral("row count") << QString() << false << QString();
         QTest::newRow("data page no longer marked as data")
-            << QStringLiteral("page type") << QString() << false;
-        QTest::newRow("row pointing outside its page") << QStringLiteral("row offset") << QString() << false;
+            << QStringLiteral("page type") << QString() << false << QString();
+        QTest::newRow("row pointing outside its page") << QStringLiteral("row offset") << QString() << false
+                                                       << QStringLiteral("row 1 of table 'Clients'");
+        QTest::newRow("row libmdb cannot take apart")
+            << QStringLiteral("value offset") << QString() << false
+            << QStringLiteral(
+                   "The Access file is damaged: row 7 of table 'Clients' (on page 22) cannot be read");
     }
     void failureLeavesNoFileBehind()
     {
         QFETCH(QString, damage);
         QFETCH(QString, cancelAt);
         QFETCH(bool, cancelled);
+        QFETCH(QString, says);
         QTemporaryDir folder;
         const QString legacy = copyOf(kSample, folder.path(), QStringLiteral("old.mdb"));
         QByteArray bytes = contents(legacy);
@@ -557,6 +570,8 @@ private Q_SLOTS:
                 bytes[dataPage] = char(bytes.at(dataPage) ^ 0xff);
             else if (damage == u"row offset") // the first row's offset, after the row count at 12
                 bytes.replace(dataPage + 14, 2, QByteArray("\xff\x1f", 2));
+            else if (damage == u"value offset") // in the table of value offsets of client 7
+                bytes[0x16C18] = 2;
         }
         writeContents(legacy, bytes);
         const QStringList before = entries(folder.path());
@@ -581,6 +596,7 @@ private Q_SLOTS:
         } catch (const Failure &failure) {
             QCOMPARE(failure.cancelled(), cancelled);
             QVERIFY(!failure.description().isEmpty());
+            QVERIFY2(failure.description().contains(says), qPrintable(failure.description()));
         }
         QCOMPARE(entries(folder.path()), before);
         QCOMPARE(contents(legacy), bytes);
