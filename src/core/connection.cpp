@@ -186,8 +186,10 @@ void Connection::beginTrans()
     requireOpen();
     if (m_inTransaction)
         throw DbError(SQLITE_ERROR, QStringLiteral("A transaction is already open."));
-    if (!database().transaction())
-        throw engineError(database().lastError());
+    // A deferred BEGIN takes the write lock only at the first write, after the save
+    // has read; the engine then fails at once instead of waiting for another writer.
+    // Taking the lock first makes the busy timeout apply.
+    executeNative(QStringLiteral("BEGIN IMMEDIATE"));
     m_inTransaction = true;
 }
 

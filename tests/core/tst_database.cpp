@@ -11,6 +11,38 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QtTest>
+#include <chrono>
+#include <future>
+#include <sqlite3.h>
+#include <thread>
+
+// Another copy of the program (or any SQLite writer) saving on the same file: it
+// takes the write lock, changes a row and keeps the lock for a while.
+class OtherWriter {
+public:
+    OtherWriter(const QString &path, std::chrono::milliseconds hold)
+    {
+        std::promise<void> locked;
+        std::future<void> ready = locked.get_future();
+        m_thread = std::thread([path = QFile::encodeName(path), hold, locked = std::move(locked)]() mutable {
+            sqlite3 *db = nullptr;
+            sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "UPDATE Settings SET value='EUR' WHERE code='Curr'", nullptr, nullptr, nullptr);
+            locked.set_value();
+            std::this_thread::sleep_for(hold);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        ready.wait();
+    }
+    ~OtherWriter() { m_thread.join(); }
+    OtherWriter(const OtherWriter &) = delete;
+    OtherWriter &operator=(const OtherWriter &) = delete;
+
+private:
+    std::thread m_thread;
+};
 
 class TestDatabaseLayer : public DatabaseTest {
     Q_OBJECT
@@ -301,6 +333,46 @@ private Q_SLOTS:
         reloadSettings();
         QCOMPARE(Globals().AppCurrency, currency);
         QCOMPARE(Globals().AppCompanyName, QStringLiteral("CompanyName"));
+    }
+
+    void saveWaitsForAnotherWriter_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("lock held for a second") << 1000 << true;
+        // The busy timeout is five seconds.
+        QTest::newRow("lock held past the timeout") << 7500 << false;
+    }
+    void saveWaitsForAnotherWriter()
+    {
+        QFETCH(int, holdMs);
+        QFETCH(bool, saved);
+        const OtherWriter other(m_db->path(), std::chrono::milliseconds(holdMs));
+        // A save as the screens make it: begin, read, then write.
+        const bool handled = trapErrors([] {
+            DbConnection().beginTrans();
+            Recordset rs;
+            OpenRecordset(rs, QStringLiteral("select value from Settings where code='CompanyName'"), true);
+            rs.close();
+            DbConnection().execute(QStringLiteral("update Settings set value='Acme' where code='CompanyName'"));
+            DbConnection().execute(QStringLiteral("update Settings set value='logo.png' where code='LogoName'"));
+            DbConnection().commitTrans();
+        });
+        QCOMPARE(handled, saved);
+        QVERIFY(!DbConnection().inTransaction());
+        if (saved) {
+            QVERIFY(m_fakes->messages.shown.isEmpty());
+        } else {
+            QCOMPARE(m_fakes->messages.shown.size(), 1);
+            QCOMPARE(m_fakes->messages.last().text,
+                     QStringLiteral("Cannot continue this operation at this time,\r'database is locked'\r"
+                                    "Error Number : 5 has occured !!!"));
+        }
+        // All of the save or none of it.
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT value FROM Settings WHERE code='CompanyName'")).toString(),
+                 saved ? QStringLiteral("Acme") : QStringLiteral("CompanyName"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT value FROM Settings WHERE code='LogoName'")).toString() == u"logo.png",
+                 saved);
     }
 
     void secondBeginIsRefused()
