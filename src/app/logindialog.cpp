@@ -160,7 +160,10 @@ void LoginDialog::logOn()
     }
 
     OpenConnection(databasePath);
-    services().settings->setValue(kSection, kKey, databasePath);
+    // An SQLite file that was refused is another program's (or unreadable): it is
+    // not offered again at the next start.
+    if (DbConnection().isOpen() || databaseFileKind(databasePath) != DatabaseFileKind::Native)
+        services().settings->setValue(kSection, kKey, databasePath);
 
     if (!findUser())
         return;

@@ -2,6 +2,7 @@
 
 #include "dberror.h"
 #include "jetsql.h"
+#include "schema.h"
 #include "sqlitefunctions.h"
 
 #include <QFile>
@@ -30,6 +31,30 @@ DbError notADatabase(const QString &path)
     return DbError(SQLITE_NOTADB,
                    QStringLiteral("The file '%1' is not a database (%2).")
                        .arg(path, QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB))));
+}
+
+// Our files hold the users and Settings tables and carry a schema version this
+// program knows; anything else is only read, never changed.
+void requireOwnSchema(const QSqlDatabase &db, const QString &path)
+{
+    QSqlQuery query(db);
+    int tables = 0;
+    if (query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                  "AND lower(name) IN ('users', 'settings')"))
+        && query.next())
+        tables = query.value(0).toInt();
+    query.finish();
+    int version = 0;
+    if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next())
+        version = query.value(0).toInt();
+    query.finish();
+    if (tables != 2 || version < 1)
+        throw DbError(SQLITE_NOTADB, QStringLiteral("The file '%1' is not a database of this program (it "
+                                                    "has no users and Settings tables).")
+                                         .arg(path));
+    if (version > Schema::kVersion)
+        throw DbError(SQLITE_NOTADB,
+                      QStringLiteral("The file '%1' was written by a newer version of this program.").arg(path));
 }
 
 } // namespace
@@ -109,6 +134,9 @@ void Connection::openFile(const QString &path, bool mustExist)
         if (!probe.exec(QStringLiteral("PRAGMA schema_version")))
             throw mustExist ? notADatabase(path) : engineError(probe.lastError());
         probe.finish();
+        // Switching to WAL changes the file; a file of another program is left as it was.
+        if (mustExist)
+            requireOwnSchema(db, path);
         if (!probe.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
             throw engineError(probe.lastError());
     } catch (...) {

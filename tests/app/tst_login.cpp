@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <sqlite3.h>
 
 class TestLogin : public QObject {
     Q_OBJECT
@@ -220,6 +221,47 @@ private Q_SLOTS:
         QCOMPARE(Globals().UserFullName, QStringLiteral("Ada Admin"));
         // The company-name check is skipped after such a failure.
         QVERIFY(settingsWindows().isEmpty());
+    }
+
+    // Another program's SQLite file is not ours to switch to WAL or to remember.
+    void foreignSqliteFileIsLeftAsItWas_data()
+    {
+        QTest::addColumn<QString>("schema");
+        QTest::newRow("tables of another program") << QStringLiteral("CREATE TABLE notes (id INTEGER, body TEXT)");
+        QTest::newRow("our tables without a schema version")
+            << QStringLiteral("CREATE TABLE users (id INTEGER); CREATE TABLE Settings (id INTEGER)");
+        QTest::newRow("our tables from a newer version")
+            << QStringLiteral("CREATE TABLE users (id INTEGER); CREATE TABLE Settings (id INTEGER); "
+                              "PRAGMA user_version = 99");
+    }
+    void foreignSqliteFileIsLeftAsItWas()
+    {
+        QFETCH(QString, schema);
+        const QString path = m_fakes->appFolder() + QStringLiteral("/other.sqlite");
+        {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, schema.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        const QStringList folderBefore = QDir(m_fakes->appFolder()).entryList(QDir::Files | QDir::Hidden);
+        m_fakes->settings.setValue(QStringLiteral("Serv"), QStringLiteral("Servid"), m_db->path());
+
+        fill(path, QStringLiteral("admin"), QStringLiteral("secret"));
+        clickOk();
+        const QStringList texts = m_fakes->messages.texts();
+        QCOMPARE(texts.size(), 3);
+        QVERIFY2(texts.at(0).contains(QStringLiteral("other.sqlite")), qPrintable(texts.at(0)));
+        QCOMPARE(texts.at(2), QStringLiteral("Error in connecting To Database"));
+        QVERIFY(m_dialog->isVisible());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(QDir(m_fakes->appFolder()).entryList(QDir::Files | QDir::Hidden), folderBefore);
+        QCOMPARE(m_fakes->settings.value(QStringLiteral("Serv"), QStringLiteral("Servid")), m_db->path());
     }
 
     void cancelEndsWithLoginFailed()
