@@ -167,7 +167,19 @@ void LoginDialog::logOn()
 
     if (!findUser())
         return;
-    afterLogOn(databasePath);
+    bool companyMissing = false;
+    if (!recordLogOn(databasePath, &companyMissing)) {
+        // The message said the log-on failed, so nobody is logged on.
+        DbConnection().close();
+        Globals().UserFullName.clear();
+        Globals().UserIsAdmin.clear();
+        return;
+    }
+    // An earlier "Invalid Entry" in this dialog must not cancel a good log-on.
+    Globals().LoginFailed = false;
+    accept();
+    if (companyMissing)
+        openSettings();
     resetPointer();
 }
 
@@ -205,13 +217,10 @@ bool LoginDialog::findUser()
         showConnectionFailure();
         return false;
     }
-    // An earlier "Invalid Entry" in this dialog must not cancel a good log-on.
-    Globals().LoginFailed = false;
-    accept();
     return true;
 }
 
-void LoginDialog::afterLogOn(const QString &path)
+bool LoginDialog::recordLogOn(const QString &path, bool *companyMissing)
 {
     try {
         Recordset dbPath;
@@ -224,19 +233,24 @@ void LoginDialog::afterLogOn(const QString &path)
         OpenRecordset(company, QStringLiteral("Select value from Settings where code='CompanyName' "), true);
         if (!company.atEof()) {
             const QString value = company.text(QStringLiteral("value")).trimmed();
-            if (value == u"CompanyName" || value.isEmpty()) {
-                auto *settings = new FrmSettings;
-                if (Shell *main = shell())
-                    main->showChild(settings);
-                else
-                    settings->show();
-                CenterForm(settings);
-            }
+            *companyMissing = value == u"CompanyName" || value.isEmpty();
         }
         company.close();
     } catch (const DbError &) {
         showConnectionFailure();
+        return false;
     }
+    return true;
+}
+
+void LoginDialog::openSettings()
+{
+    auto *settings = new FrmSettings;
+    if (Shell *main = shell())
+        main->showChild(settings);
+    else
+        settings->show();
+    CenterForm(settings);
 }
 
 void LoginDialog::browseDatabase()

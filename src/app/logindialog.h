@@ -25,8 +25,12 @@ protected:
 
 private:
     void refuse(const QString &message);
+    // Fills the user's global values when the account exists.
     bool findUser();
-    void afterLogOn(const QString &path);
+    // Writes the path into the file's settings and reads whether the company
+    // is set up; false (the user told) on any failure.
+    bool recordLogOn(const QString &path, bool *companyMissing);
+    void openSettings();
 
     QLineEdit *m_server;
     QLineEdit *m_userName;

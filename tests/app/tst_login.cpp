@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "masterdata/frmsettings.h"
 #include "support/fakeservices.h"
+#include "support/otherwriter.h"
 #include "support/testdatabase.h"
 
 #include <QApplication>
@@ -211,15 +212,30 @@ private Q_SLOTS:
         QCOMPARE(m_fakes->settings.value(QStringLiteral("Serv"), QStringLiteral("Servid")), path);
     }
 
-    void missingDbPathRowFailsAfterLogOn()
+    // A failure after the account was found is reported, so the user must not be
+    // logged on behind the message.
+    void failureAfterTheAccountIsFoundLeavesUserLoggedOff_data()
     {
-        m_db->exec(QStringLiteral("DELETE FROM Settings WHERE code='DBPath'"));
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("no DBPath row") << QStringLiteral("no DBPath row");
+        QTest::newRow("another writer holds the file past the timeout") << QStringLiteral("writer");
+    }
+    void failureAfterTheAccountIsFoundLeavesUserLoggedOff()
+    {
+        QFETCH(QString, cause);
+        std::unique_ptr<OtherWriter> writer;
+        if (cause == u"no DBPath row")
+            m_db->exec(QStringLiteral("DELETE FROM Settings WHERE code='DBPath'"));
+        else // the busy timeout is five seconds
+            writer = std::make_unique<OtherWriter>(m_db->path(), std::chrono::milliseconds(7500));
         fill(m_db->path(), QStringLiteral("admin"), QStringLiteral("secret"));
         clickOk();
         QCOMPARE(m_fakes->messages.texts().last(), QStringLiteral("Error in connecting To Database"));
-        QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
-        QCOMPARE(Globals().UserFullName, QStringLiteral("Ada Admin"));
-        // The company-name check is skipped after such a failure.
+        QVERIFY(m_dialog->isVisible());
+        QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
+        QVERIFY(!DbConnection().isOpen());
+        QCOMPARE(Globals().UserFullName, QString());
+        QCOMPARE(Globals().UserIsAdmin, QString());
         QVERIFY(settingsWindows().isEmpty());
     }
 
