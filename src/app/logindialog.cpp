@@ -61,8 +61,8 @@ LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent)
 
     m_server = newLineEdit(this, QStringLiteral("ServerText"), 32767);
     m_server->setMinimumWidth(360);
-    m_userName = newLineEdit(this, QStringLiteral("TxtUserName"), 100);
-    m_password = newLineEdit(this, QStringLiteral("TxtPassword"), 100, true);
+    m_userName = newLineEdit(this, QStringLiteral("TxtUserName"), kLogOnFieldLength);
+    m_password = newLineEdit(this, QStringLiteral("TxtPassword"), kLogOnFieldLength, true);
 
     auto *browse = new QPushButton(QStringLiteral("Browse DB"), this);
     browse->setObjectName(QStringLiteral("ChangeServer"));

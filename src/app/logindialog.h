@@ -5,6 +5,10 @@
 class QLineEdit;
 class QPushButton;
 
+// The most characters the user name and password boxes take; an account made
+// elsewhere (the command line) must fit them to be able to log on.
+inline constexpr int kLogOnFieldLength = 100;
+
 // "Database Selection": the database file and the account to log on with.
 class LoginDialog : public QDialog {
     Q_OBJECT

@@ -93,6 +93,13 @@ private Q_SLOTS:
         QTest::newRow("name the log-in refuses") << QStringList{QStringLiteral("--create-database"), QStringLiteral("{HOME}/new.mdb"), QStringLiteral("--admin"), QStringLiteral("a")}
                                                  << QByteArray("pw\n") << 2 << QStringLiteral("must end in \".sqlite\"");
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << QByteArray() << 2 << QStringLiteral("Unknown argument");
+        // Accounts the log-on window could never take.
+        QTest::newRow("password with a NUL byte") << QStringList{QStringLiteral("--create-database"), QStringLiteral("{NEW}"), QStringLiteral("--admin"), QStringLiteral("a")}
+                                                  << QByteArray("pw\0rd\n", 6) << 1 << QStringLiteral("NUL character");
+        QTest::newRow("user name longer than at log-on") << QStringList{QStringLiteral("--create-database"), QStringLiteral("{NEW}"), QStringLiteral("--admin"), QString(101, u'u')}
+                                                         << QByteArray("pw\n") << 1 << QStringLiteral("at most 100 characters");
+        QTest::newRow("password longer than at log-on") << QStringList{QStringLiteral("--create-database"), QStringLiteral("{NEW}"), QStringLiteral("--admin"), QStringLiteral("a")}
+                                                        << QByteArray(101, 'p') + '\n' << 1 << QStringLiteral("at most 100 characters");
     }
     void refusals()
     {
