@@ -152,7 +152,7 @@ int runCommandLine(const QStringList &arguments, FILE *in, FILE *out, FILE *err)
             print(err, QString::fromLatin1(kUsage));
             return 2;
         }
-        return LegacyImport::runImportCommand(arguments.at(1), arguments.at(2));
+        return LegacyImport::runImportCommand(arguments.at(1), arguments.at(2), out, err);
     }
     if (task == u"--help" || task == u"-h") {
         print(out, QString::fromLatin1(kUsage));

@@ -107,6 +107,13 @@ void Connection::create(const QString &path)
     openFile(path, false);
 }
 
+void Connection::createInReserved(const QString &path)
+{
+    if (QFileInfo(path).size() != 0)
+        throw DbError(DbError::FileExists, QStringLiteral("The file '%1' is not empty.").arg(path));
+    openFile(path, false);
+}
+
 void Connection::openFile(const QString &path, bool mustExist)
 {
     close();
