@@ -343,6 +343,31 @@ private Q_SLOTS:
         QCOMPARE(field("ServerText")->text(), m_db->path());
     }
 
+    void browseUsesTheDbFolderWhateverItsCase_data()
+    {
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<QString>("used");
+        QTest::newRow("none yet: DB is made") << QString() << QStringLiteral("DB");
+        QTest::newRow("db in small letters") << QStringLiteral("db") << QStringLiteral("db");
+        QTest::newRow("Db mixed") << QStringLiteral("Db") << QStringLiteral("Db");
+    }
+    void browseUsesTheDbFolderWhateverItsCase()
+    {
+        QFETCH(QString, existing);
+        QFETCH(QString, used);
+        const QDir app(m_fakes->appFolder());
+        if (!existing.isEmpty())
+            QVERIFY(app.mkdir(existing));
+        QTest::mouseClick(button("ChangeServer"), Qt::LeftButton);
+        QCOMPARE(m_fakes->files.requests.size(), 1);
+        QCOMPARE(m_fakes->files.requests.first().startFolder, app.filePath(used));
+        QStringList dbFolders;
+        for (const QString &name : app.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (name.compare(QStringLiteral("DB"), Qt::CaseInsensitive) == 0)
+                dbFolders << name;
+        QCOMPARE(dbFolders, QStringList{used});
+    }
+
     void newDatabaseButtonCreatesAndFillsPath()
     {
         const QString path = m_fakes->appFolder() + QStringLiteral("/fresh.sqlite");
