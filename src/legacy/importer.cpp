@@ -450,9 +450,9 @@ private:
             if (!cents) {
                 if (value.kind == Jet::Value::Text && value.text.trimmed().isEmpty())
                     return QVariant();
-                throw Failure(QStringLiteral("%1 of table '%2' has an amount in column '%3' that is "
-                                             "not a number.")
-                                  .arg(rowName(plan, values, position), plan.source->name, column.target));
+                throw Failure(QStringLiteral("%1 of table '%2' has in column '%3' %4.")
+                                  .arg(rowName(plan, values, position), plan.source->name, column.target,
+                                       amountProblem(value)));
             }
             if (rounded)
                 ++m_report.amountsRounded;
@@ -692,11 +692,17 @@ std::optional<qint64> amountInCents(const Jet::Value &value, bool *roundedAway)
     case Jet::Value::Currency: {
         const qint64 whole = value.integer / 100;
         const qint64 rest = value.integer % 100;
+        const qint64 cents = whole + (rest >= 50 ? 1 : rest <= -50 ? -1 : 0);
+        if (cents > kLargestCents || cents < -kLargestCents)
+            return std::nullopt;
         if (roundedAway)
             *roundedAway = rest != 0;
-        return whole + (rest >= 50 ? 1 : rest <= -50 ? -1 : 0);
+        return cents;
     }
-    case Jet::Value::Integer: return value.integer * 100;
+    case Jet::Value::Integer:
+        if (value.integer > kLargestCents / 100 || value.integer < -kLargestCents / 100)
+            return std::nullopt;
+        return value.integer * 100;
     case Jet::Value::Real:
     case Jet::Value::Text: {
         double number = value.real;
@@ -706,7 +712,7 @@ std::optional<qint64> amountInCents(const Jet::Value &value, bool *roundedAway)
             if (!ok)
                 return std::nullopt;
         }
-        if (!std::isfinite(number) || std::fabs(number) > 9.0e13)
+        if (!std::isfinite(number) || std::fabs(number) * 100.0 > double(kLargestCents))
             return std::nullopt;
         const double scaled = number * 100.0;
         const qint64 cents = std::llround(scaled);
@@ -718,6 +724,32 @@ std::optional<qint64> amountInCents(const Jet::Value &value, bool *roundedAway)
     }
     default: return std::nullopt;
     }
+}
+
+QString amountProblem(const Jet::Value &value)
+{
+    QString amount;
+    switch (value.kind) {
+    case Jet::Value::Currency: amount = plainCurrency(value.integer); break;
+    case Jet::Value::Integer: amount = QString::number(value.integer); break;
+    case Jet::Value::Real:
+        if (std::isfinite(value.real))
+            amount = QString::number(value.real, 'f', 2);
+        break;
+    case Jet::Value::Text: {
+        bool ok = false;
+        const double number = value.text.trimmed().toDouble(&ok);
+        if (ok && std::isfinite(number))
+            amount = value.text.trimmed();
+        break;
+    }
+    default: break;
+    }
+    if (amount.isEmpty())
+        return QStringLiteral("an amount that is not a number");
+    return QStringLiteral("the amount %1, more than the largest amount the program keeps exactly to the cent "
+                          "(%2)")
+        .arg(amount, Money::fromCents(kLargestCents).toFixed());
 }
 
 std::optional<QVariant> convertValue(const Jet::Value &value, const QString &declaredType, QString *problem)
@@ -795,7 +827,7 @@ std::optional<QVariant> convertValue(const Jet::Value &value, const QString &dec
         const std::optional<qint64> cents = amountInCents(value);
         if (cents)
             return QVariant(Money::fromCents(*cents).toDouble());
-        return fail(problem, QStringLiteral("the amount is not a number"));
+        return fail(problem, QStringLiteral("it holds %1").arg(amountProblem(value)));
     }
     case Target::Boolean:
         if (value.kind == Jet::Value::Bool || value.kind == Jet::Value::Integer)

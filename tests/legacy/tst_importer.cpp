@@ -11,7 +11,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -649,6 +651,65 @@ private Q_SLOTS:
         // The user interface was served all along.
         QVERIFY(checks > 10);
         QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("old.mdb")});
+    }
+
+    // Amounts are kept exactly to the cent only up to a limit; one beyond it fails the
+    // import naming where it is, before anything is put in place.
+    void amountBeyondWhatIsKeptToTheCentIsNamed_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QByteArray>("stored"); // the value's bytes in the row
+        QTest::addColumn<QByteArray>("replacement");
+        QTest::addColumn<QString>("message");
+        auto bytesOf = [](auto number) {
+            const auto little = qToLittleEndian(number);
+            return QByteArray(reinterpret_cast<const char *>(&little), sizeof little);
+        };
+        QTest::newRow("largest Currency value")
+            << QStringLiteral("InvoiceReceipt") << qint64(2) << bytesOf(qint64(1000))
+            << bytesOf(std::numeric_limits<qint64>::max())
+            << QStringLiteral("The row with id 2 of table 'InvoiceReceipt' has in column 'Amount' the amount "
+                              "922337203685477.5807, more than the largest amount the program keeps exactly to "
+                              "the cent (90000000000000.00).");
+        QTest::newRow("smallest Currency value")
+            << QStringLiteral("InvoiceReceipt") << qint64(2) << bytesOf(qint64(1000))
+            << bytesOf(std::numeric_limits<qint64>::min())
+            << QStringLiteral("The row with id 2 of table 'InvoiceReceipt' has in column 'Amount' the amount "
+                              "-922337203685477.5808, more than the largest amount the program keeps exactly to "
+                              "the cent (90000000000000.00).");
+        QTest::newRow("Double price")
+            << QStringLiteral("item") << qint64(2) << bytesOf(std::bit_cast<quint64>(12999.99))
+            << bytesOf(std::bit_cast<quint64>(1.0e14))
+            << QStringLiteral("The row with id 2 of table 'item' has in column 'Price' the amount "
+                              "100000000000000.00, more than the largest amount the program keeps exactly to "
+                              "the cent (90000000000000.00).");
+    }
+    void amountBeyondWhatIsKeptToTheCentIsNamed()
+    {
+        QFETCH(QString, table);
+        QFETCH(qint64, id);
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, replacement);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        const QString legacy = copyOf(kSample, folder.path(), QStringLiteral("old.mdb"));
+        const Jet::RowPlace row = placeOfRow(legacy, table, id);
+        QByteArray bytes = contents(legacy);
+        const qsizetype rowStart = qsizetype(row.page) * 4096 + row.start;
+        const qsizetype at = bytes.mid(rowStart, row.size).indexOf(stored);
+        QVERIFY(at >= 0);
+        bytes.replace(rowStart + at, replacement.size(), replacement);
+        writeContents(legacy, bytes);
+        const QStringList before = entries(folder.path());
+        try {
+            LegacyImport::importFile(legacy, folder.filePath(QStringLiteral("new.sqlite")));
+            QFAIL("the import went through");
+        } catch (const Failure &failure) {
+            QCOMPARE(failure.description(), message);
+        }
+        QCOMPARE(entries(folder.path()), before);
+        QCOMPARE(contents(legacy), bytes);
     }
 
     void neverOverwritesAnExistingFile_data()
