@@ -72,8 +72,8 @@ Reserved::Reserved(const QString &folder, const QString &pattern)
             return;
         }
     }
-    throw DbError(DbError::BadValue,
-                  QStringLiteral("Cannot reserve a file in the folder '%1'.").arg(QDir::toNativeSeparators(folder)));
+    throw DbError(DbError::BadValue, QStringLiteral("Cannot reserve a file in the folder '%1'.")
+                                         .arg(QDir::toNativeSeparators(folder)));
 }
 
 Reserved::~Reserved()

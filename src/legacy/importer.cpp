@@ -195,7 +195,8 @@ public:
         plan();
 
         try {
-            WorkFiles::Reserved temporary(target.absolutePath(), WorkFiles::importPattern(target.completeBaseName()));
+            WorkFiles::Reserved temporary(
+                target.absolutePath(), WorkFiles::importPattern(target.completeBaseName()));
             {
                 Connection connection;
                 connection.createInReserved(temporary.path());
