@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 
+#include "app/logindialog.h"
+
 #include "core/dberror.h"
 #include "core/schema.h"
 #include "legacy/legacyimport.h"
@@ -106,6 +108,18 @@ int createDatabase(const QStringList &arguments, FILE *in, FILE *out, FILE *err)
         print(err, QStringLiteral("The password is empty; nothing was created.\n"));
         return 1;
     }
+    // An account the log-on window cannot take would never log on.
+    if (password.contains(QChar(0))) {
+        print(err, QStringLiteral("The password contains a NUL character, which cannot be typed at log-on; "
+                                  "nothing was created.\n"));
+        return 1;
+    }
+    if (admin.trimmed().size() > kLogOnFieldLength || password.size() > kLogOnFieldLength) {
+        print(err, QStringLiteral("The user name and the password may have at most %1 characters each, as "
+                                  "at log-on; nothing was created.\n")
+                       .arg(kLogOnFieldLength));
+        return 1;
+    }
     try {
         Schema::createDatabaseFile(path, {admin.trimmed(), password,
                                           first.isEmpty() ? admin.trimmed() : first,
@@ -138,7 +152,7 @@ int runCommandLine(const QStringList &arguments, FILE *in, FILE *out, FILE *err)
             print(err, QString::fromLatin1(kUsage));
             return 2;
         }
-        return LegacyImport::runImportCommand(arguments.at(1), arguments.at(2));
+        return LegacyImport::runImportCommand(arguments.at(1), arguments.at(2), out, err);
     }
     if (task == u"--help" || task == u"-h") {
         print(out, QString::fromLatin1(kUsage));

@@ -61,8 +61,8 @@ LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent)
 
     m_server = newLineEdit(this, QStringLiteral("ServerText"), 32767);
     m_server->setMinimumWidth(360);
-    m_userName = newLineEdit(this, QStringLiteral("TxtUserName"), 100);
-    m_password = newLineEdit(this, QStringLiteral("TxtPassword"), 100, true);
+    m_userName = newLineEdit(this, QStringLiteral("TxtUserName"), kLogOnFieldLength);
+    m_password = newLineEdit(this, QStringLiteral("TxtPassword"), kLogOnFieldLength, true);
 
     auto *browse = new QPushButton(QStringLiteral("Browse DB"), this);
     browse->setObjectName(QStringLiteral("ChangeServer"));
@@ -158,11 +158,26 @@ void LoginDialog::logOn()
     }
 
     OpenConnection(databasePath);
-    services().settings->setValue(kSection, kKey, databasePath);
+    // An SQLite file that was refused is another program's (or unreadable): it is
+    // not offered again at the next start.
+    if (DbConnection().isOpen() || databaseFileKind(databasePath) != DatabaseFileKind::Native)
+        services().settings->setValue(kSection, kKey, databasePath);
 
     if (!findUser())
         return;
-    afterLogOn(databasePath);
+    bool companyMissing = false;
+    if (!recordLogOn(databasePath, &companyMissing)) {
+        // The message said the log-on failed, so nobody is logged on.
+        DbConnection().close();
+        Globals().UserFullName.clear();
+        Globals().UserIsAdmin.clear();
+        return;
+    }
+    // An earlier "Invalid Entry" in this dialog must not cancel a good log-on.
+    Globals().LoginFailed = false;
+    accept();
+    if (companyMissing)
+        openSettings();
     resetPointer();
 }
 
@@ -200,13 +215,10 @@ bool LoginDialog::findUser()
         showConnectionFailure();
         return false;
     }
-    // An earlier "Invalid Entry" in this dialog must not cancel a good log-on.
-    Globals().LoginFailed = false;
-    accept();
     return true;
 }
 
-void LoginDialog::afterLogOn(const QString &path)
+bool LoginDialog::recordLogOn(const QString &path, bool *companyMissing)
 {
     try {
         Recordset dbPath;
@@ -219,19 +231,24 @@ void LoginDialog::afterLogOn(const QString &path)
         OpenRecordset(company, QStringLiteral("Select value from Settings where code='CompanyName' "), true);
         if (!company.atEof()) {
             const QString value = company.text(QStringLiteral("value")).trimmed();
-            if (value == u"CompanyName" || value.isEmpty()) {
-                auto *settings = new FrmSettings;
-                if (Shell *main = shell())
-                    main->showChild(settings);
-                else
-                    settings->show();
-                CenterForm(settings);
-            }
+            *companyMissing = value == u"CompanyName" || value.isEmpty();
         }
         company.close();
     } catch (const DbError &) {
         showConnectionFailure();
+        return false;
     }
+    return true;
+}
+
+void LoginDialog::openSettings()
+{
+    auto *settings = new FrmSettings;
+    if (Shell *main = shell())
+        main->showChild(settings);
+    else
+        settings->show();
+    CenterForm(settings);
 }
 
 void LoginDialog::browseDatabase()

@@ -5,6 +5,10 @@
 class QLineEdit;
 class QPushButton;
 
+// The most characters the user name and password boxes take; an account made
+// elsewhere (the command line) must fit them to be able to log on.
+inline constexpr int kLogOnFieldLength = 100;
+
 // "Database Selection": the database file and the account to log on with.
 class LoginDialog : public QDialog {
     Q_OBJECT
@@ -25,8 +29,12 @@ protected:
 
 private:
     void refuse(const QString &message);
+    // Fills the user's global values when the account exists.
     bool findUser();
-    void afterLogOn(const QString &path);
+    // Writes the path into the file's settings and reads whether the company
+    // is set up; false (the user told) on any failure.
+    bool recordLogOn(const QString &path, bool *companyMissing);
+    void openSettings();
 
     QLineEdit *m_server;
     QLineEdit *m_userName;

@@ -2,6 +2,7 @@
 
 #include "dberror.h"
 #include "jetsql.h"
+#include "schema.h"
 #include "sqlitefunctions.h"
 #include "statistics.h"
 
@@ -31,6 +32,30 @@ DbError notADatabase(const QString &path)
     return DbError(SQLITE_NOTADB,
                    QStringLiteral("The file '%1' is not a database (%2).")
                        .arg(path, QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB))));
+}
+
+// Our files hold the users and Settings tables and carry a schema version this
+// program knows; anything else is only read, never changed.
+void requireOwnSchema(const QSqlDatabase &db, const QString &path)
+{
+    QSqlQuery query(db);
+    int tables = 0;
+    if (query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                  "AND lower(name) IN ('users', 'settings')"))
+        && query.next())
+        tables = query.value(0).toInt();
+    query.finish();
+    int version = 0;
+    if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next())
+        version = query.value(0).toInt();
+    query.finish();
+    if (tables != 2 || version < 1)
+        throw DbError(SQLITE_NOTADB, QStringLiteral("The file '%1' is not a database of this program (it "
+                                                    "has no users and Settings tables).")
+                                         .arg(path));
+    if (version > Schema::kVersion)
+        throw DbError(SQLITE_NOTADB,
+                      QStringLiteral("The file '%1' was written by a newer version of this program.").arg(path));
 }
 
 } // namespace
@@ -83,6 +108,13 @@ void Connection::create(const QString &path)
     openFile(path, false);
 }
 
+void Connection::createInReserved(const QString &path)
+{
+    if (QFileInfo(path).size() != 0)
+        throw DbError(DbError::FileExists, QStringLiteral("The file '%1' is not empty.").arg(path));
+    openFile(path, false);
+}
+
 void Connection::openFile(const QString &path, bool mustExist, Access access)
 {
     close();
@@ -113,6 +145,9 @@ void Connection::openFile(const QString &path, bool mustExist, Access access)
         if (!probe.exec(QStringLiteral("PRAGMA schema_version")))
             throw mustExist ? notADatabase(path) : engineError(probe.lastError());
         probe.finish();
+        // Switching to WAL changes the file; a file of another program is left as it was.
+        if (mustExist)
+            requireOwnSchema(db, path);
         if (!m_readOnly && !probe.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
             throw engineError(probe.lastError());
     } catch (...) {
@@ -192,8 +227,10 @@ void Connection::beginTrans()
     requireOpen();
     if (m_inTransaction)
         throw DbError(SQLITE_ERROR, QStringLiteral("A transaction is already open."));
-    if (!database().transaction())
-        throw engineError(database().lastError());
+    // A deferred BEGIN takes the write lock only at the first write, after the save
+    // has read; the engine then fails at once instead of waiting for another writer.
+    // Taking the lock first makes the busy timeout apply.
+    executeNative(QStringLiteral("BEGIN IMMEDIATE"));
     m_inTransaction = true;
 }
 

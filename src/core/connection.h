@@ -22,6 +22,8 @@ public:
     void open(const QString &path, Access access = Access::ReadWrite);
     // Creates and opens a new, empty file (no tables); used by schema creation and import.
     void create(const QString &path);
+    // The same on an empty file reserved for it beforehand (WorkFiles::Reserved).
+    void createInReserved(const QString &path);
     void close();
     bool isOpen() const;
     QString path() const { return m_path; }

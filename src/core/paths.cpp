@@ -20,7 +20,17 @@ QString appFolder()
 
 QString dbFolder()
 {
-    return appFolder() + QStringLiteral("/DB");
+    // The folder is known whatever the letter case of its name: a "db" made by
+    // hand is used rather than a second "DB" beside it.
+    const QString app = appFolder();
+    const QString name = QStringLiteral("DB");
+    if (!QFileInfo(app + u'/' + name).isDir()) {
+        const QStringList folders = QDir(app).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &folder : folders)
+            if (folder.compare(name, Qt::CaseInsensitive) == 0)
+                return app + u'/' + folder;
+    }
+    return app + u'/' + name;
 }
 
 QString reportFile()

@@ -4,11 +4,11 @@
 #include "dberror.h"
 #include "passwords.h"
 #include "sqltext.h"
+#include "workfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace Schema {
 
@@ -183,33 +183,21 @@ void createDatabaseFile(const QString &path, const Administrator &admin)
 
     // Built beside the target under a temporary name and renamed into place at the
     // end, so a failure never leaves a half-made database where the user looks.
-    QString temporary;
+    WorkFiles::removeLeftovers(target.absolutePath());
+    WorkFiles::Reserved temporary(target.absolutePath(), WorkFiles::newDatabasePattern());
     {
-        QTemporaryFile reserve(target.absolutePath() + QStringLiteral("/.vexo-new-XXXXXX.sqlite"));
-        if (!reserve.open())
-            throw DbError(DbError::BadValue,
-                          QStringLiteral("Cannot write in the folder '%1'.").arg(target.absolutePath()));
-        temporary = reserve.fileName();
-    }
-    try {
         Connection connection;
-        connection.create(temporary);
+        connection.createInReserved(temporary.path());
         connection.beginTrans();
         create(connection);
         insertSeedRows(connection, admin);
         connection.executeNative(QStringLiteral("UPDATE Settings SET value=? WHERE code='DBPath'"),
                                  {target.absoluteFilePath()});
         connection.commitTrans();
-        connection.close();
-        if (!QFile::rename(temporary, target.absoluteFilePath()))
-            throw DbError(DbError::FileExists,
-                          QStringLiteral("The file '%1' could not be created.").arg(path));
-    } catch (...) {
-        QFile::remove(temporary);
-        QFile::remove(temporary + QStringLiteral("-wal"));
-        QFile::remove(temporary + QStringLiteral("-shm"));
-        throw;
     }
+    if (!QFile::rename(temporary.path(), target.absoluteFilePath()))
+        throw DbError(DbError::FileExists, QStringLiteral("The file '%1' could not be created.").arg(path));
+    temporary.release();
 }
 
 } // namespace Schema

@@ -6,6 +6,7 @@
 #include "core/passwords.h"
 #include "core/schema.h"
 #include "core/statistics.h"
+#include "core/workfiles.h"
 #include "legacy/isolatedcheck.h"
 
 #include <QDir>
@@ -15,10 +16,11 @@
 #include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlQuery>
-#include <QTemporaryFile>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace LegacyImport {
 
@@ -75,42 +77,6 @@ std::optional<QVariant> fail(QString *problem, const QString &why)
         *problem = why;
     return std::nullopt;
 }
-
-// The file being built; removed with its journal files unless it was put in place.
-class TemporaryDatabase {
-public:
-    explicit TemporaryDatabase(const QFileInfo &target)
-    {
-        QTemporaryFile reserve(target.absolutePath()
-                               + QStringLiteral("/.%1-import-XXXXXX").arg(target.completeBaseName()));
-        if (!reserve.open())
-            throw Failure(QStringLiteral("Cannot write in the folder '%1': %2.")
-                              .arg(QDir::toNativeSeparators(target.absolutePath()), reserve.errorString()));
-        m_path = reserve.fileName();
-    }
-    ~TemporaryDatabase()
-    {
-        if (m_path.isEmpty())
-            return;
-        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(m_path + QLatin1String(suffix));
-    }
-    TemporaryDatabase(const TemporaryDatabase &) = delete;
-    TemporaryDatabase &operator=(const TemporaryDatabase &) = delete;
-
-    QString path() const { return m_path; }
-    void moveTo(const QString &target)
-    {
-        // QFile::rename refuses an existing target, so nothing is ever overwritten.
-        if (!QFile::rename(m_path, target))
-            throw Failure(QStringLiteral("The new file could not be put in place as '%1'.")
-                              .arg(QDir::toNativeSeparators(target)));
-        m_path.clear();
-    }
-
-private:
-    QString m_path;
-};
 
 // One INSERT prepared on the engine itself: binding through QtSql builds a
 // placeholder name per value, which costs more than the insert, and an import
@@ -213,17 +179,14 @@ public:
     {
         m_report.legacyPath = QFileInfo(legacyPath).absoluteFilePath();
         m_report.nativePath = QFileInfo(nativePath).absoluteFilePath();
+        m_nativePathAsGiven = nativePath;
     }
 
     Report run()
     {
+        checkTarget();
         const QFileInfo target(m_report.nativePath);
-        if (target.exists())
-            throw Failure(QStringLiteral("The file '%1' already exists; it is never overwritten.")
-                              .arg(QDir::toNativeSeparators(target.absoluteFilePath())));
-        if (!target.absoluteDir().exists())
-            throw Failure(QStringLiteral("The folder '%1' does not exist.")
-                              .arg(QDir::toNativeSeparators(target.absolutePath())));
+        WorkFiles::removeLeftovers(target.absolutePath());
         checkReadable();
         try {
             m_reader = std::make_unique<Jet::Reader>(m_report.legacyPath);
@@ -232,11 +195,12 @@ public:
         }
         plan();
 
-        TemporaryDatabase temporary(target);
         try {
+            WorkFiles::Reserved temporary(
+                target.absolutePath(), WorkFiles::importPattern(target.completeBaseName()));
             {
                 Connection connection;
-                connection.create(temporary.path());
+                connection.createInReserved(temporary.path());
                 // The file is thrown away on any failure, so it needs no journal on
                 // disk while it is filled; the log-in opens it in WAL mode as usual.
                 connection.executeNative(QStringLiteral("PRAGMA journal_mode=MEMORY"));
@@ -262,7 +226,11 @@ public:
                 Statistics::analyseAll(connection.database());
                 connection.close();
             }
-            temporary.moveTo(target.absoluteFilePath());
+            // QFile::rename refuses an existing target, so nothing is ever overwritten.
+            if (!QFile::rename(temporary.path(), target.absoluteFilePath()))
+                throw Failure(QStringLiteral("The new file could not be put in place as '%1'.")
+                                  .arg(QDir::toNativeSeparators(target.absoluteFilePath())));
+            temporary.release();
         } catch (const Jet::Error &error) {
             throw Failure(error.description(), false, m_report);
         } catch (const DbError &error) {
@@ -275,6 +243,44 @@ public:
     }
 
 private:
+    // Everything about the new file's name is checked before the Access file is
+    // read: an import that could never be put in place does not start.
+    void checkTarget()
+    {
+        const QFileInfo target(m_report.nativePath);
+        if (m_nativePathAsGiven.trimmed().isEmpty())
+            throw Failure(QStringLiteral("No name was given for the new database file."));
+        if (!m_nativePathAsGiven.endsWith(QLatin1String(".sqlite")))
+            throw Failure(QStringLiteral("The name of the new database file must end in \".sqlite\", as the "
+                                         "log-on expects: '%1'.")
+                              .arg(QDir::toNativeSeparators(m_nativePathAsGiven)));
+        if (target.exists())
+            throw Failure(QStringLiteral("The file '%1' already exists; it is never overwritten.")
+                              .arg(QDir::toNativeSeparators(target.absoluteFilePath())));
+        const QFileInfo folder(target.absolutePath());
+        if (!folder.isDir())
+            throw Failure(QStringLiteral("The folder '%1' does not exist.")
+                              .arg(QDir::toNativeSeparators(target.absolutePath())));
+        if (!folder.isWritable())
+            throw Failure(QStringLiteral("Cannot write in the folder '%1'.")
+                              .arg(QDir::toNativeSeparators(target.absolutePath())));
+        // The longest name made from the target's is the journal of the hidden file
+        // the import builds: ".name-import-XXXXXX-journal".
+        const long nameMax = ::pathconf(QFile::encodeName(folder.absoluteFilePath()).constData(), _PC_NAME_MAX);
+        const qsizetype limit = nameMax > 0 ? qsizetype(nameMax) : 255;
+        const QByteArray longest =
+            QFile::encodeName(WorkFiles::importPattern(target.completeBaseName())) + "-journal";
+        if (longest.size() > limit) {
+            const qsizetype room = limit - (longest.size() - QFile::encodeName(target.fileName()).size());
+            throw Failure(QStringLiteral("The name of the new database file is too long: in this folder it may "
+                                         "have at most %1 characters.")
+                              .arg(room));
+        }
+        const QByteArray longestPath = QFile::encodeName(target.absolutePath()) + '/' + longest;
+        if (longestPath.size() >= PATH_MAX)
+            throw Failure(QStringLiteral("The path of the new database file is too long."));
+    }
+
     void checkReadable()
     {
         const std::chrono::milliseconds limit = m_readingLimit.count() > 0
@@ -448,9 +454,9 @@ private:
             if (!cents) {
                 if (value.kind == Jet::Value::Text && value.text.trimmed().isEmpty())
                     return QVariant();
-                throw Failure(QStringLiteral("%1 of table '%2' has an amount in column '%3' that is "
-                                             "not a number.")
-                                  .arg(rowName(plan, values, position), plan.source->name, column.target));
+                throw Failure(QStringLiteral("%1 of table '%2' has in column '%3' %4.")
+                                  .arg(rowName(plan, values, position), plan.source->name, column.target,
+                                       amountProblem(value)));
             }
             if (rounded)
                 ++m_report.amountsRounded;
@@ -540,6 +546,7 @@ private:
         }
     }
 
+    QString m_nativePathAsGiven;
     ProgressHandler m_progress;
     std::chrono::milliseconds m_readingLimit;
     Report m_report;
@@ -689,11 +696,17 @@ std::optional<qint64> amountInCents(const Jet::Value &value, bool *roundedAway)
     case Jet::Value::Currency: {
         const qint64 whole = value.integer / 100;
         const qint64 rest = value.integer % 100;
+        const qint64 cents = whole + (rest >= 50 ? 1 : rest <= -50 ? -1 : 0);
+        if (cents > kLargestCents || cents < -kLargestCents)
+            return std::nullopt;
         if (roundedAway)
             *roundedAway = rest != 0;
-        return whole + (rest >= 50 ? 1 : rest <= -50 ? -1 : 0);
+        return cents;
     }
-    case Jet::Value::Integer: return value.integer * 100;
+    case Jet::Value::Integer:
+        if (value.integer > kLargestCents / 100 || value.integer < -kLargestCents / 100)
+            return std::nullopt;
+        return value.integer * 100;
     case Jet::Value::Real:
     case Jet::Value::Text: {
         double number = value.real;
@@ -703,7 +716,7 @@ std::optional<qint64> amountInCents(const Jet::Value &value, bool *roundedAway)
             if (!ok)
                 return std::nullopt;
         }
-        if (!std::isfinite(number) || std::fabs(number) > 9.0e13)
+        if (!std::isfinite(number) || std::fabs(number) * 100.0 > double(kLargestCents))
             return std::nullopt;
         const double scaled = number * 100.0;
         const qint64 cents = std::llround(scaled);
@@ -715,6 +728,32 @@ std::optional<qint64> amountInCents(const Jet::Value &value, bool *roundedAway)
     }
     default: return std::nullopt;
     }
+}
+
+QString amountProblem(const Jet::Value &value)
+{
+    QString amount;
+    switch (value.kind) {
+    case Jet::Value::Currency: amount = plainCurrency(value.integer); break;
+    case Jet::Value::Integer: amount = QString::number(value.integer); break;
+    case Jet::Value::Real:
+        if (std::isfinite(value.real))
+            amount = QString::number(value.real, 'f', 2);
+        break;
+    case Jet::Value::Text: {
+        bool ok = false;
+        const double number = value.text.trimmed().toDouble(&ok);
+        if (ok && std::isfinite(number))
+            amount = value.text.trimmed();
+        break;
+    }
+    default: break;
+    }
+    if (amount.isEmpty())
+        return QStringLiteral("an amount that is not a number");
+    return QStringLiteral("the amount %1, more than the largest amount the program keeps exactly to the cent "
+                          "(%2)")
+        .arg(amount, Money::fromCents(kLargestCents).toFixed());
 }
 
 std::optional<QVariant> convertValue(const Jet::Value &value, const QString &declaredType, QString *problem)
@@ -792,7 +831,7 @@ std::optional<QVariant> convertValue(const Jet::Value &value, const QString &dec
         const std::optional<qint64> cents = amountInCents(value);
         if (cents)
             return QVariant(Money::fromCents(*cents).toDouble());
-        return fail(problem, QStringLiteral("the amount is not a number"));
+        return fail(problem, QStringLiteral("it holds %1").arg(amountProblem(value)));
     }
     case Target::Boolean:
         if (value.kind == Jet::Value::Bool || value.kind == Jet::Value::Integer)

@@ -104,7 +104,14 @@ QString freeNativePathBeside(const QString &legacyPath);
 // in problem, when the value cannot be stored there.
 std::optional<QVariant> convertValue(const Jet::Value &value, const QString &declaredType,
                                      QString *problem = nullptr);
-// Whole cents of an Access amount; roundedAway is set when a fraction of a cent was dropped.
+// The largest amount the program keeps exactly to the cent: amounts are stored as
+// binary floating point, exact to the cent up to about 9.007e13.
+inline constexpr qint64 kLargestCents = 9'000'000'000'000'000;
+
+// Whole cents of an Access amount; roundedAway is set when a fraction of a cent was
+// dropped. Nothing for what is no number and for an amount beyond kLargestCents.
 std::optional<qint64> amountInCents(const Jet::Value &value, bool *roundedAway = nullptr);
+// Why an amount has no cents: it is no number, or it is too large (and which).
+QString amountProblem(const Jet::Value &value);
 
 } // namespace LegacyImport

@@ -35,6 +35,18 @@ Error damaged(const QString &what)
     return Error(QStringLiteral("The Access file is damaged: %1.").arg(what));
 }
 
+// Rows are numbered as the user would count them, deleted ones left out.
+Error unreadableRow(const QString &table, qint64 position, quint32 page, const QString &why = {})
+{
+    QString what = QStringLiteral("row %1 of table '%2' (on page %3) cannot be read")
+                       .arg(position)
+                       .arg(table)
+                       .arg(page);
+    if (!why.isEmpty())
+        what += QStringLiteral(" (%1)").arg(why);
+    return damaged(what);
+}
+
 quint16 le16(const unsigned char *p)
 {
     return qFromLittleEndian<quint16>(p);
@@ -344,36 +356,34 @@ qint64 Reader::readRows(const Table &wanted, const QList<int> &columns, const Ro
     // The most rows a page can hold: every row needs its two-byte offset at least.
     const int maxRows = (m_pageSize - rowCountOffset) / 2;
     std::vector<MdbField> fields(table->num_cols);
-    QList<Value> values(columns.size());
     QByteArray memo;
 
+    // Throws the reason alone; the row it belongs to is named by the caller.
     auto readMemo = [&](const MdbField &field, const QString &columnName) -> QString {
         if (field.siz == 0)
             return QString(QLatin1String(""));
         if (field.siz < kMemoHeader)
-            throw damaged(QStringLiteral("a memo of column '%1' is cut short").arg(columnName));
+            throw Error(QStringLiteral("a memo of column '%1' is cut short").arg(columnName));
         const unsigned char *head = page + field.start;
         const quint32 word = le32(head);
         const quint32 length = word & 0x3fffffff;
         const int pageRow = int(le32(head + 4));
         memo.clear();
         if (qint64(length) > m_pageCount * m_pageSize)
-            throw damaged(
+            throw Error(
                 QStringLiteral("a memo of column '%1' claims to be larger than the file").arg(columnName));
         if (word & 0x80000000) {
             if (qsizetype(length) > field.siz - kMemoHeader)
-                throw damaged(QStringLiteral("a memo of column '%1' is cut short").arg(columnName));
+                throw Error(QStringLiteral("a memo of column '%1' is cut short").arg(columnName));
             memo = QByteArray(reinterpret_cast<const char *>(head + kMemoHeader), length);
         } else if (word & 0x40000000) {
             void *buffer = nullptr;
             int start = 0;
             size_t size = 0;
-            const bool found = [&] {
-                const QuietLibrary quiet;
-                return mdb_find_pg_row(mdb, pageRow, &buffer, &start, &size) == 0;
-            }();
+            // Quiet already: memos are read while their page's rows are.
+            const bool found = mdb_find_pg_row(mdb, pageRow, &buffer, &start, &size) == 0;
             if (!found || size < length || start + size > size_t(m_pageSize))
-                throw damaged(QStringLiteral("a memo of column '%1' cannot be found").arg(columnName));
+                throw Error(QStringLiteral("a memo of column '%1' cannot be found").arg(columnName));
             memo = QByteArray(static_cast<const char *>(buffer) + start, length);
         } else if ((word & 0xff000000) == 0) {
             memo.reserve(length);
@@ -383,137 +393,180 @@ qint64 Reader::readRows(const Table &wanted, const QList<int> &columns, const Ro
                 void *buffer = nullptr;
                 int start = 0;
                 size_t size = 0;
-                const bool found = ++hops <= m_pageCount && [&] {
-                    const QuietLibrary quiet;
-                    return mdb_find_pg_row(mdb, next, &buffer, &start, &size) == 0;
-                }();
+                const bool found =
+                    ++hops <= m_pageCount && mdb_find_pg_row(mdb, next, &buffer, &start, &size) == 0;
                 if (!found || size < 4 || start + size > size_t(m_pageSize))
-                    throw damaged(QStringLiteral("a long memo of column '%1' is broken").arg(columnName));
+                    throw Error(QStringLiteral("a long memo of column '%1' is broken").arg(columnName));
                 const auto *chunk = static_cast<const unsigned char *>(buffer) + start;
                 next = int(le32(chunk));
                 memo.append(reinterpret_cast<const char *>(chunk + 4), qsizetype(size) - 4);
             }
             if (quint32(memo.size()) < length)
-                throw damaged(QStringLiteral("a long memo of column '%1' is incomplete").arg(columnName));
+                throw Error(QStringLiteral("a long memo of column '%1' is incomplete").arg(columnName));
             memo.truncate(length);
         } else {
-            throw damaged(QStringLiteral("a memo of column '%1' has an unknown form").arg(columnName));
+            throw Error(QStringLiteral("a memo of column '%1' has an unknown form").arg(columnName));
         }
         return m_jetVersion == 4 ? decodeJet4Text(memo.constData(), memo.size())
                                  : m_handles->codePage->decode(memo.constData(), memo.size());
     };
 
+    // The values of the chosen columns of one cracked row. Every value must lie inside
+    // the row's own bytes (after its column count): anything else was read from
+    // another row or from no row at all.
+    auto decodeRow = [&](int rowStart, int rowEnd, int rowColumns, qint64 position, quint32 pageNumber,
+                         QList<Value> &values) {
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const int c = columns.at(i);
+            const MdbField &field = fields[size_t(c)];
+            const Column &column = wanted.columns.at(c);
+            Value &value = values[i];
+            value.text.clear();
+            if (column.type == Type::Boolean) {
+                // A row written before the column was added has no bit for it.
+                value.kind = Value::Bool;
+                value.integer = column.nullBit < rowColumns && !field.is_null ? 1 : 0;
+                continue;
+            }
+            if (field.is_null) {
+                value.kind = Value::Null;
+                continue;
+            }
+            if (field.siz < 0 || field.start < rowStart || field.start + field.siz > rowEnd
+                || field.siz < fixedSize(column.type))
+                throw unreadableRow(wanted.name, position, pageNumber,
+                    QStringLiteral("its value of column '%1' lies outside it").arg(column.name));
+            const unsigned char* data = page + field.start;
+            switch (column.type) {
+            case Type::Byte:
+                value.kind = Value::Integer;
+                value.integer = data[0];
+                break;
+            case Type::Integer:
+                value.kind = Value::Integer;
+                value.integer = qint16(le16(data));
+                break;
+            case Type::LongInteger:
+                value.kind = Value::Integer;
+                value.integer = qint32(le32(data));
+                break;
+            case Type::Currency:
+                value.kind = Value::Currency;
+                value.integer = le64(data);
+                break;
+            case Type::Single:
+                value.kind = Value::Real;
+                value.real = leFloat(data);
+                break;
+            case Type::Double:
+                value.kind = Value::Real;
+                value.real = leDouble(data);
+                break;
+            case Type::DateTime:
+                value.kind = Value::DateTime;
+                value.real = leDouble(data);
+                break;
+            case Type::Text:
+                value.kind = Value::Text;
+                value.text = m_jetVersion == 4
+                    ? decodeJet4Text(reinterpret_cast<const char *>(data), field.siz)
+                    : m_handles->codePage->decode(reinterpret_cast<const char *>(data), field.siz);
+                break;
+            case Type::Memo:
+                value.kind = Value::Text;
+                try {
+                    value.text = readMemo(field, column.name);
+                } catch (const Error &error) {
+                    throw unreadableRow(wanted.name, position, pageNumber, error.description());
+                }
+                break;
+            case Type::Decimal: {
+                const auto *def = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, c));
+                char *text = mdb_numeric_to_string(mdb, field.start, def->col_scale, def->col_prec);
+                value.kind = Value::Text;
+                value.text = QString::fromLatin1(text);
+                g_free(text);
+                break;
+            }
+            case Type::ReplicationId: {
+                char *text = mdb_col_to_string(mdb, mdb->pg_buf, field.start, MDB_REPID, field.siz);
+                value.kind = Value::Text;
+                value.text = QString::fromLatin1(text);
+                g_free(text);
+                break;
+            }
+            default: value.kind = Value::Unsupported; break;
+            }
+        }
+    };
+
+    // libmdb's warnings are silenced a page at a time, not a row at a time (which
+    // costs more than the row), so the rows of a page are read before any of them
+    // is handed over.
+    struct PageRow {
+        QList<Value> values;
+        RowPlace place;
+    };
+    std::vector<PageRow> pageRows;
     qint64 count = 0;
     mdb_rewind_table(table);
-    auto nextPage = [&] {
-        const QuietLibrary quiet;
-        return mdb_read_next_dpg(table) != 0;
-    };
-    while (nextPage()) {
-        const quint32 pageNumber = table->cur_phys_pg;
-        const int rows = le16(page + rowCountOffset);
-        if (rows > maxRows)
-            throw damaged(
-                QStringLiteral("page %1 of table '%2' lists too many rows").arg(pageNumber).arg(wanted.name));
-        for (int row = 0; row < rows; ++row) {
-            const int rawStart = le16(page + rowCountOffset + 2 + row * 2);
-            if (rawStart & kDeletedRow)
-                continue;
-            int start = 0;
-            size_t size = 0;
-            if (mdb_find_row(mdb, row, &start, &size) != 0 || size == 0)
-                throw damaged(QStringLiteral("a row of table '%1' on page %2 lies outside its page")
-                                  .arg(wanted.name)
-                                  .arg(pageNumber));
-            start &= kOffsetMask;
-            const int rowColumns = m_jetVersion == 4 ? le16(page + start) : page[start];
-            if (rowColumns == 0 || rowColumns > int(table->num_cols) + MDB_MAX_COLS
-                || size_t((rowColumns + 7) / 8 + 2) > size)
-                throw damaged(QStringLiteral("a row of table '%1' on page %2 is not readable")
-                                  .arg(wanted.name)
-                                  .arg(pageNumber));
-            mdb_crack_row(table, start, size, fields.data());
-
-            for (qsizetype i = 0; i < columns.size(); ++i) {
-                const int c = columns.at(i);
-                const MdbField &field = fields[size_t(c)];
-                const Column &column = wanted.columns.at(c);
-                Value &value = values[i];
-                value.text.clear();
-                if (column.type == Type::Boolean) {
-                    value.kind = Value::Bool;
-                    value.integer = field.is_null ? 0 : 1;
+    for (;;) {
+        size_t ready = 0;
+        {
+            const QuietLibrary quiet;
+            if (!mdb_read_next_dpg(table))
+                break;
+            const quint32 pageNumber = table->cur_phys_pg;
+            const int rows = le16(page + rowCountOffset);
+            if (rows > maxRows)
+                throw damaged(QStringLiteral("page %1 of table '%2' lists too many rows")
+                                  .arg(pageNumber)
+                                  .arg(wanted.name));
+            for (int row = 0; row < rows; ++row) {
+                const int rawStart = le16(page + rowCountOffset + 2 + row * 2);
+                if (rawStart & kDeletedRow)
                     continue;
+                const qint64 position = count + qint64(ready) + 1;
+                auto unreadable = [&] { return unreadableRow(wanted.name, position, pageNumber); };
+                int start = 0;
+                size_t size = 0;
+                if (mdb_find_row(mdb, row, &start, &size) != 0 || size == 0)
+                    throw unreadable();
+                start &= kOffsetMask;
+                const int rowEnd = start + int(size); // one past the last byte
+                const int countSize = m_jetVersion == 4 ? 2 : 1;
+                const int rowColumns = m_jetVersion == 4 ? le16(page + start) : page[start];
+                const int maskSize = (rowColumns + 7) / 8;
+                if (rowColumns == 0 || rowColumns > int(table->num_cols) + MDB_MAX_COLS
+                    || maskSize + countSize + 1 > int(size))
+                    throw unreadable();
+                // libmdb reads the table of variable-length values from the end of the
+                // row without asking whether it fits there; a row that says it holds
+                // more of them than it has room for is damaged.
+                if (table->num_var_cols > 0) {
+                    const int varColumns = m_jetVersion == 4 ? le16(page + rowEnd - maskSize - 2)
+                                                             : page[rowEnd - maskSize - 1];
+                    const int jumps = m_jetVersion == 4 ? 0 : (int(size) - 1) / 256;
+                    const int tableBytes
+                        = m_jetVersion == 4 ? 2 * (varColumns + 1) + 2 : varColumns + 2 + jumps;
+                    if (varColumns > rowColumns || countSize + maskSize + tableBytes > int(size))
+                        throw unreadable();
                 }
-                if (field.is_null) {
-                    value.kind = Value::Null;
-                    continue;
-                }
-                if (field.siz < 0 || field.start < 0 || field.start + field.siz > m_pageSize
-                    || field.siz < fixedSize(column.type))
-                    throw damaged(QStringLiteral("a value of column '%1' in table '%2' lies outside "
-                                                 "its row")
-                                      .arg(column.name, wanted.name));
-                const unsigned char *data = page + field.start;
-                switch (column.type) {
-                case Type::Byte:
-                    value.kind = Value::Integer;
-                    value.integer = data[0];
-                    break;
-                case Type::Integer:
-                    value.kind = Value::Integer;
-                    value.integer = qint16(le16(data));
-                    break;
-                case Type::LongInteger:
-                    value.kind = Value::Integer;
-                    value.integer = qint32(le32(data));
-                    break;
-                case Type::Currency:
-                    value.kind = Value::Currency;
-                    value.integer = le64(data);
-                    break;
-                case Type::Single:
-                    value.kind = Value::Real;
-                    value.real = leFloat(data);
-                    break;
-                case Type::Double:
-                    value.kind = Value::Real;
-                    value.real = leDouble(data);
-                    break;
-                case Type::DateTime:
-                    value.kind = Value::DateTime;
-                    value.real = leDouble(data);
-                    break;
-                case Type::Text:
-                    value.kind = Value::Text;
-                    value.text = m_jetVersion == 4
-                        ? decodeJet4Text(reinterpret_cast<const char *>(data), field.siz)
-                        : m_handles->codePage->decode(reinterpret_cast<const char *>(data), field.siz);
-                    break;
-                case Type::Memo:
-                    value.kind = Value::Text;
-                    value.text = readMemo(field, column.name);
-                    break;
-                case Type::Decimal: {
-                    const auto *def = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, c));
-                    char *text = mdb_numeric_to_string(mdb, field.start, def->col_scale, def->col_prec);
-                    value.kind = Value::Text;
-                    value.text = QString::fromLatin1(text);
-                    g_free(text);
-                    break;
-                }
-                case Type::ReplicationId: {
-                    char *text = mdb_col_to_string(mdb, mdb->pg_buf, field.start, MDB_REPID, field.siz);
-                    value.kind = Value::Text;
-                    value.text = QString::fromLatin1(text);
-                    g_free(text);
-                    break;
-                }
-                default: value.kind = Value::Unsupported; break;
-                }
+                if (ready == pageRows.size())
+                    pageRows.push_back({QList<Value>(columns.size()), {}});
+                PageRow &current = pageRows[ready];
+                // A row that libmdb cannot take apart leaves the positions of the row
+                // before it in fields: nothing of it may be used.
+                if (mdb_crack_row(table, start, size, fields.data()) == 0)
+                    throw unreadable();
+                decodeRow(start + countSize, rowEnd, rowColumns, position, pageNumber, current.values);
+                current.place = RowPlace{pageNumber, start, int(size)};
+                ++ready;
             }
+        }
+        for (size_t i = 0; i < ready; ++i) {
             ++count;
-            if (!onRow(values, RowPlace{pageNumber, start, int(size)}))
+            if (!onRow(pageRows[i].values, pageRows[i].place))
                 return count;
         }
     }

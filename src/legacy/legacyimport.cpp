@@ -90,14 +90,19 @@ QString importForLogin(QWidget *parent, const QString &legacyPath)
 
 int runImportCommand(const QString &legacyPath, const QString &nativePath)
 {
+    return runImportCommand(legacyPath, nativePath, stdout, stderr);
+}
+
+int runImportCommand(const QString &legacyPath, const QString &nativePath, FILE *out, FILE *err)
+{
     bool announced = false;
-    const ProgressHandler progress = [&announced](const Progress &step) {
+    const ProgressHandler progress = [&announced, out](const Progress &step) {
         if (step.checking && !announced) {
             announced = true;
-            writeLine(stdout, QStringLiteral("Checking the Access file..."));
+            writeLine(out, QStringLiteral("Checking the Access file..."));
         }
         if (step.tableFinished)
-            writeLine(stdout,
+            writeLine(out,
                       QStringLiteral("[%1/%2] %3: %4 of %5 rows")
                           .arg(step.tableNumber)
                           .arg(step.tableCount)
@@ -108,12 +113,12 @@ int runImportCommand(const QString &legacyPath, const QString &nativePath)
     };
     try {
         const Report report = importFile(legacyPath, nativePath, progress);
-        writeLine(stdout, report.summary(QStringLiteral("\n")));
+        writeLine(out, report.summary(QStringLiteral("\n")));
         return 0;
     } catch (const Failure &failure) {
-        writeLine(stderr, failureText(failure, legacyPath, QStringLiteral("\n")));
+        writeLine(err, failureText(failure, legacyPath, QStringLiteral("\n")));
     } catch (const std::exception &error) {
-        writeLine(stderr,
+        writeLine(err,
                   QStringLiteral("The Access file '%1' could not be imported: %2")
                       .arg(QDir::toNativeSeparators(legacyPath), QString::fromLocal8Bit(error.what())));
     }

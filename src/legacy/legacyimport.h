@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdio>
 
 class QWidget;
 
@@ -15,5 +16,6 @@ QString importForLogin(QWidget *parent, const QString &legacyPath);
 // `vexo-mgt --import OLD NEW`: progress and verification on standard output,
 // errors on standard error; the exit status is non-zero on any failure.
 int runImportCommand(const QString &legacyPath, const QString &nativePath);
+int runImportCommand(const QString &legacyPath, const QString &nativePath, FILE *out, FILE *err);
 
 } // namespace LegacyImport

@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "core/passwords.h"
+#include "core/workfiles.h"
 #include "support/testdatabase.h"
 
 #include <QDir>
@@ -93,6 +94,29 @@ private Q_SLOTS:
         QTest::newRow("name the log-in refuses") << QStringList{QStringLiteral("--create-database"), QStringLiteral("{HOME}/new.mdb"), QStringLiteral("--admin"), QStringLiteral("a")}
                                                  << QByteArray("pw\n") << 2 << QStringLiteral("must end in \".sqlite\"");
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << QByteArray() << 2 << QStringLiteral("Unknown argument");
+        // Accounts the log-on window could never take.
+        QTest::newRow("password with a NUL byte") << QStringList{QStringLiteral("--create-database"), QStringLiteral("{NEW}"), QStringLiteral("--admin"), QStringLiteral("a")}
+                                                  << QByteArray("pw\0rd\n", 6) << 1 << QStringLiteral("NUL character");
+        QTest::newRow("user name longer than at log-on") << QStringList{QStringLiteral("--create-database"), QStringLiteral("{NEW}"), QStringLiteral("--admin"), QString(101, u'u')}
+                                                         << QByteArray("pw\n") << 1 << QStringLiteral("at most 100 characters");
+        QTest::newRow("password longer than at log-on") << QStringList{QStringLiteral("--create-database"), QStringLiteral("{NEW}"), QStringLiteral("--admin"), QStringLiteral("a")}
+                                                        << QByteArray(101, 'p') + '\n' << 1 << QStringLiteral("at most 100 characters");
+        // The target is judged before the Access file is read: the Access file named
+        // here does not exist, so any other message would mean it was read first.
+        const QString missing = QStringLiteral("{HOME}/missing.mdb");
+        QTest::newRow("import target of another kind") << QStringList{QStringLiteral("--import"), missing, QStringLiteral("{HOME}/new.db")}
+                                                       << QByteArray() << 1 << QStringLiteral("must end in \".sqlite\"");
+        QTest::newRow("import target without extension") << QStringList{QStringLiteral("--import"), missing, QStringLiteral("{HOME}/new")}
+                                                         << QByteArray() << 1 << QStringLiteral("must end in \".sqlite\"");
+        QTest::newRow("import target of text") << QStringList{QStringLiteral("--import"), missing, QStringLiteral("{HOME}/new.txt")}
+                                               << QByteArray() << 1 << QStringLiteral("must end in \".sqlite\"");
+        QTest::newRow("import target empty") << QStringList{QStringLiteral("--import"), missing, QString()}
+                                             << QByteArray() << 1 << QStringLiteral("No name was given");
+        QTest::newRow("import target too long for its hidden work file")
+            << QStringList{QStringLiteral("--import"), missing, QStringLiteral("{HOME}/") + QString(240, u'n') + QStringLiteral(".sqlite")}
+            << QByteArray() << 1 << QStringLiteral("may have at most 239 characters");
+        QTest::newRow("import target in a missing folder") << QStringList{QStringLiteral("--import"), missing, QStringLiteral("{HOME}/no/new.sqlite")}
+                                                           << QByteArray() << 1 << QStringLiteral("does not exist");
     }
     void refusals()
     {
@@ -115,6 +139,49 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("taken.sqlite")});
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("precious"));
+    }
+
+    // A killed import or creation leaves its hidden work file (and journals) beside
+    // the target; the next run into that folder removes what no process holds.
+    void nextRunRemovesLeftoversOfKilledRuns_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("creation") << QStringList{QStringLiteral("--create-database"), QStringLiteral("{HOME}/next.sqlite"),
+                                                 QStringLiteral("--admin"), QStringLiteral("boss")};
+        QTest::newRow("import") << QStringList{QStringLiteral("--import"), QStringLiteral(VEXO_TEST_DATA "/legacy-sample.mdb"),
+                                               QStringLiteral("{HOME}/next.sqlite")};
+    }
+    void nextRunRemovesLeftoversOfKilledRuns()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir folder;
+        const QByteArray sqlite("SQLite format 3\0and the rest of a database", 42);
+        auto make = [&](const QString &name, const QByteArray &bytes) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        make(QStringLiteral(".company-import-Ab12Cd"), sqlite);
+        make(QStringLiteral(".company-import-Ab12Cd-journal"), "journal");
+        make(QStringLiteral(".other-import-Zz99Yy"), QByteArray());
+        make(QStringLiteral(".vexo-new-Qw3rTy.sqlite"), sqlite);
+        make(QStringLiteral(".vexo-new-Qw3rTy.sqlite-wal"), "wal");
+        make(QStringLiteral(".vexo-new-Qw3rTy.sqlite-shm"), "shm");
+        make(QStringLiteral(".vexo-new-Gone00.sqlite-wal"), "wal of a file already removed");
+        // Not ours, though named alike: kept.
+        make(QStringLiteral(".notes-import-abcdef"), "my notes");
+        // Held by a run that is still going: kept.
+        const WorkFiles::Reserved running(folder.path(), WorkFiles::newDatabasePattern());
+        const QString runningName = QFileInfo(running.path()).fileName();
+
+        arguments.replaceInStrings(QStringLiteral("{HOME}"), folder.path());
+        const Run result = run(arguments, QByteArray("pw\n"));
+        QCOMPARE(result.status, 0);
+        QStringList expected = {QStringLiteral(".notes-import-abcdef"), runningName, QStringLiteral("next.sqlite")};
+        expected.sort();
+        QStringList found = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        found.sort();
+        QCOMPARE(found, expected);
     }
 
     void nameWithoutExtensionGetsTheNativeOne()

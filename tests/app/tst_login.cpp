@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "masterdata/frmsettings.h"
 #include "support/fakeservices.h"
+#include "support/otherwriter.h"
 #include "support/testdatabase.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <sqlite3.h>
 
 class TestLogin : public QObject {
     Q_OBJECT
@@ -210,16 +212,72 @@ private Q_SLOTS:
         QCOMPARE(m_fakes->settings.value(QStringLiteral("Serv"), QStringLiteral("Servid")), path);
     }
 
-    void missingDbPathRowFailsAfterLogOn()
+    // A failure after the account was found is reported, so the user must not be
+    // logged on behind the message.
+    void failureAfterTheAccountIsFoundLeavesUserLoggedOff_data()
     {
-        m_db->exec(QStringLiteral("DELETE FROM Settings WHERE code='DBPath'"));
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("no DBPath row") << QStringLiteral("no DBPath row");
+        QTest::newRow("another writer holds the file past the timeout") << QStringLiteral("writer");
+    }
+    void failureAfterTheAccountIsFoundLeavesUserLoggedOff()
+    {
+        QFETCH(QString, cause);
+        std::unique_ptr<OtherWriter> writer;
+        if (cause == u"no DBPath row")
+            m_db->exec(QStringLiteral("DELETE FROM Settings WHERE code='DBPath'"));
+        else // the busy timeout is five seconds
+            writer = std::make_unique<OtherWriter>(m_db->path(), std::chrono::milliseconds(7500));
         fill(m_db->path(), QStringLiteral("admin"), QStringLiteral("secret"));
         clickOk();
         QCOMPARE(m_fakes->messages.texts().last(), QStringLiteral("Error in connecting To Database"));
-        QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
-        QCOMPARE(Globals().UserFullName, QStringLiteral("Ada Admin"));
-        // The company-name check is skipped after such a failure.
+        QVERIFY(m_dialog->isVisible());
+        QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
+        QVERIFY(!DbConnection().isOpen());
+        QCOMPARE(Globals().UserFullName, QString());
+        QCOMPARE(Globals().UserIsAdmin, QString());
         QVERIFY(settingsWindows().isEmpty());
+    }
+
+    // Another program's SQLite file is not ours to switch to WAL or to remember.
+    void foreignSqliteFileIsLeftAsItWas_data()
+    {
+        QTest::addColumn<QString>("schema");
+        QTest::newRow("tables of another program") << QStringLiteral("CREATE TABLE notes (id INTEGER, body TEXT)");
+        QTest::newRow("our tables without a schema version")
+            << QStringLiteral("CREATE TABLE users (id INTEGER); CREATE TABLE Settings (id INTEGER)");
+        QTest::newRow("our tables from a newer version")
+            << QStringLiteral("CREATE TABLE users (id INTEGER); CREATE TABLE Settings (id INTEGER); "
+                              "PRAGMA user_version = 99");
+    }
+    void foreignSqliteFileIsLeftAsItWas()
+    {
+        QFETCH(QString, schema);
+        const QString path = m_fakes->appFolder() + QStringLiteral("/other.sqlite");
+        {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, schema.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        const QStringList folderBefore = QDir(m_fakes->appFolder()).entryList(QDir::Files | QDir::Hidden);
+        m_fakes->settings.setValue(QStringLiteral("Serv"), QStringLiteral("Servid"), m_db->path());
+
+        fill(path, QStringLiteral("admin"), QStringLiteral("secret"));
+        clickOk();
+        const QStringList texts = m_fakes->messages.texts();
+        QCOMPARE(texts.size(), 3);
+        QVERIFY2(texts.at(0).contains(QStringLiteral("other.sqlite")), qPrintable(texts.at(0)));
+        QCOMPARE(texts.at(2), QStringLiteral("Error in connecting To Database"));
+        QVERIFY(m_dialog->isVisible());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(QDir(m_fakes->appFolder()).entryList(QDir::Files | QDir::Hidden), folderBefore);
+        QCOMPARE(m_fakes->settings.value(QStringLiteral("Serv"), QStringLiteral("Servid")), m_db->path());
     }
 
     void cancelEndsWithLoginFailed()
@@ -283,6 +341,31 @@ private Q_SLOTS:
         // Cancelling the file dialog changes nothing.
         QTest::mouseClick(button("ChangeServer"), Qt::LeftButton);
         QCOMPARE(field("ServerText")->text(), m_db->path());
+    }
+
+    void browseUsesTheDbFolderWhateverItsCase_data()
+    {
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<QString>("used");
+        QTest::newRow("none yet: DB is made") << QString() << QStringLiteral("DB");
+        QTest::newRow("db in small letters") << QStringLiteral("db") << QStringLiteral("db");
+        QTest::newRow("Db mixed") << QStringLiteral("Db") << QStringLiteral("Db");
+    }
+    void browseUsesTheDbFolderWhateverItsCase()
+    {
+        QFETCH(QString, existing);
+        QFETCH(QString, used);
+        const QDir app(m_fakes->appFolder());
+        if (!existing.isEmpty())
+            QVERIFY(app.mkdir(existing));
+        QTest::mouseClick(button("ChangeServer"), Qt::LeftButton);
+        QCOMPARE(m_fakes->files.requests.size(), 1);
+        QCOMPARE(m_fakes->files.requests.first().startFolder, app.filePath(used));
+        QStringList dbFolders;
+        for (const QString &name : app.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (name.compare(QStringLiteral("DB"), Qt::CaseInsensitive) == 0)
+                dbFolders << name;
+        QCOMPARE(dbFolders, QStringList{used});
     }
 
     void newDatabaseButtonCreatesAndFillsPath()

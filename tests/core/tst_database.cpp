@@ -7,6 +7,7 @@
 #include "core/schema.h"
 #include "core/settingsdata.h"
 #include "support/databasetest.h"
+#include "support/otherwriter.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -301,6 +302,46 @@ private Q_SLOTS:
         reloadSettings();
         QCOMPARE(Globals().AppCurrency, currency);
         QCOMPARE(Globals().AppCompanyName, QStringLiteral("CompanyName"));
+    }
+
+    void saveWaitsForAnotherWriter_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("lock held for a second") << 1000 << true;
+        // The busy timeout is five seconds.
+        QTest::newRow("lock held past the timeout") << 7500 << false;
+    }
+    void saveWaitsForAnotherWriter()
+    {
+        QFETCH(int, holdMs);
+        QFETCH(bool, saved);
+        const OtherWriter other(m_db->path(), std::chrono::milliseconds(holdMs));
+        // A save as the screens make it: begin, read, then write.
+        const bool handled = trapErrors([] {
+            DbConnection().beginTrans();
+            Recordset rs;
+            OpenRecordset(rs, QStringLiteral("select value from Settings where code='CompanyName'"), true);
+            rs.close();
+            DbConnection().execute(QStringLiteral("update Settings set value='Acme' where code='CompanyName'"));
+            DbConnection().execute(QStringLiteral("update Settings set value='logo.png' where code='LogoName'"));
+            DbConnection().commitTrans();
+        });
+        QCOMPARE(handled, saved);
+        QVERIFY(!DbConnection().inTransaction());
+        if (saved) {
+            QVERIFY(m_fakes->messages.shown.isEmpty());
+        } else {
+            QCOMPARE(m_fakes->messages.shown.size(), 1);
+            QCOMPARE(m_fakes->messages.last().text,
+                     QStringLiteral("Cannot continue this operation at this time,\r'database is locked'\r"
+                                    "Error Number : 5 has occured !!!"));
+        }
+        // All of the save or none of it.
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT value FROM Settings WHERE code='CompanyName'")).toString(),
+                 saved ? QStringLiteral("Acme") : QStringLiteral("CompanyName"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT value FROM Settings WHERE code='LogoName'")).toString() == u"logo.png",
+                 saved);
     }
 
     void secondBeginIsRefused()

@@ -11,7 +11,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -520,22 +522,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("cancelAt");
         QTest::addColumn<bool>("cancelled");
-        QTest::newRow("cancelled while the file is checked") << QString() << "first report" << true;
-        QTest::newRow("cancelled between two tables") << QString() << "third report" << true;
-        QTest::newRow("cancelled when the last table is read") << QString() << "last table" << true;
-        QTest::newRow("cut in the middle of a page") << QStringLiteral("cut mid-page") << QString() << false;
-        QTest::newRow("cut at a page boundary") << QStringLiteral("cut at page") << QString() << false;
-        QTest::newRow("signature byte flipped") << QStringLiteral("signature") << QString() << false;
-        QTest::newRow("row count of a table altered") << QStringLiteral("row count") << QString() << false;
+        QTest::addColumn<QString>("says");
+        QTest::newRow("cancelled while the file is checked")
+            << QString() << "first report" << true << QString();
+        QTest::newRow("cancelled between two tables") << QString() << "third report" << true << QString();
+        QTest::newRow("cancelled when the last table is read")
+            << QString() << "last table" << true << QString();
+        QTest::newRow("cut in the middle of a page")
+            << QStringLiteral("cut mid-page") << QString() << false << QString();
+        QTest::newRow("cut at a page boundary")
+            << QStringLiteral("cut at page") << QString() << false << QString();
+        QTest::newRow("signature byte flipped")
+            << QStringLiteral("signature") << QString() << false << QString();
+        QTest::newRow("row count of a table altered")
+            << QStringLiteral("row count") << QString() << false << QString();
         QTest::newRow("data page no longer marked as data")
-            << QStringLiteral("page type") << QString() << false;
-        QTest::newRow("row pointing outside its page") << QStringLiteral("row offset") << QString() << false;
+            << QStringLiteral("page type") << QString() << false << QString();
+        QTest::newRow("row pointing outside its page") << QStringLiteral("row offset") << QString() << false
+                                                       << QStringLiteral("row 1 of table 'Clients'");
+        QTest::newRow("row libmdb cannot take apart")
+            << QStringLiteral("value offset") << QString() << false
+            << QStringLiteral(
+                   "The Access file is damaged: row 7 of table 'Clients' (on page 22) cannot be read");
     }
     void failureLeavesNoFileBehind()
     {
         QFETCH(QString, damage);
         QFETCH(QString, cancelAt);
         QFETCH(bool, cancelled);
+        QFETCH(QString, says);
         QTemporaryDir folder;
         const QString legacy = copyOf(kSample, folder.path(), QStringLiteral("old.mdb"));
         QByteArray bytes = contents(legacy);
@@ -557,6 +572,8 @@ private Q_SLOTS:
                 bytes[dataPage] = char(bytes.at(dataPage) ^ 0xff);
             else if (damage == u"row offset") // the first row's offset, after the row count at 12
                 bytes.replace(dataPage + 14, 2, QByteArray("\xff\x1f", 2));
+            else if (damage == u"value offset") // in the table of value offsets of client 7
+                bytes[0x16C18] = 2;
         }
         writeContents(legacy, bytes);
         const QStringList before = entries(folder.path());
@@ -581,6 +598,7 @@ private Q_SLOTS:
         } catch (const Failure &failure) {
             QCOMPARE(failure.cancelled(), cancelled);
             QVERIFY(!failure.description().isEmpty());
+            QVERIFY2(failure.description().contains(says), qPrintable(failure.description()));
         }
         QCOMPARE(entries(folder.path()), before);
         QCOMPARE(contents(legacy), bytes);
@@ -633,6 +651,65 @@ private Q_SLOTS:
         // The user interface was served all along.
         QVERIFY(checks > 10);
         QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("old.mdb")});
+    }
+
+    // Amounts are kept exactly to the cent only up to a limit; one beyond it fails the
+    // import naming where it is, before anything is put in place.
+    void amountBeyondWhatIsKeptToTheCentIsNamed_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QByteArray>("stored"); // the value's bytes in the row
+        QTest::addColumn<QByteArray>("replacement");
+        QTest::addColumn<QString>("message");
+        auto bytesOf = [](auto number) {
+            const auto little = qToLittleEndian(number);
+            return QByteArray(reinterpret_cast<const char *>(&little), sizeof little);
+        };
+        QTest::newRow("largest Currency value")
+            << QStringLiteral("InvoiceReceipt") << qint64(2) << bytesOf(qint64(1000))
+            << bytesOf(std::numeric_limits<qint64>::max())
+            << QStringLiteral("The row with id 2 of table 'InvoiceReceipt' has in column 'Amount' the amount "
+                              "922337203685477.5807, more than the largest amount the program keeps exactly to "
+                              "the cent (90000000000000.00).");
+        QTest::newRow("smallest Currency value")
+            << QStringLiteral("InvoiceReceipt") << qint64(2) << bytesOf(qint64(1000))
+            << bytesOf(std::numeric_limits<qint64>::min())
+            << QStringLiteral("The row with id 2 of table 'InvoiceReceipt' has in column 'Amount' the amount "
+                              "-922337203685477.5808, more than the largest amount the program keeps exactly to "
+                              "the cent (90000000000000.00).");
+        QTest::newRow("Double price")
+            << QStringLiteral("item") << qint64(2) << bytesOf(std::bit_cast<quint64>(12999.99))
+            << bytesOf(std::bit_cast<quint64>(1.0e14))
+            << QStringLiteral("The row with id 2 of table 'item' has in column 'Price' the amount "
+                              "100000000000000.00, more than the largest amount the program keeps exactly to "
+                              "the cent (90000000000000.00).");
+    }
+    void amountBeyondWhatIsKeptToTheCentIsNamed()
+    {
+        QFETCH(QString, table);
+        QFETCH(qint64, id);
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, replacement);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        const QString legacy = copyOf(kSample, folder.path(), QStringLiteral("old.mdb"));
+        const Jet::RowPlace row = placeOfRow(legacy, table, id);
+        QByteArray bytes = contents(legacy);
+        const qsizetype rowStart = qsizetype(row.page) * 4096 + row.start;
+        const qsizetype at = bytes.mid(rowStart, row.size).indexOf(stored);
+        QVERIFY(at >= 0);
+        bytes.replace(rowStart + at, replacement.size(), replacement);
+        writeContents(legacy, bytes);
+        const QStringList before = entries(folder.path());
+        try {
+            LegacyImport::importFile(legacy, folder.filePath(QStringLiteral("new.sqlite")));
+            QFAIL("the import went through");
+        } catch (const Failure &failure) {
+            QCOMPARE(failure.description(), message);
+        }
+        QCOMPARE(entries(folder.path()), before);
+        QCOMPARE(contents(legacy), bytes);
     }
 
     void neverOverwritesAnExistingFile_data()

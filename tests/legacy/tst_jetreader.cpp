@@ -3,6 +3,9 @@
 #include "legacyfixtures.h"
 
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <unistd.h>
 #include <QTest>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -181,6 +184,49 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Jet::Error, Jet::Reader reader(path));
     }
 
+    // One byte of client 7's table of value offsets changed: libmdb cannot take the
+    // row apart and once left the previous row's values in it.
+    void refusesARowItCannotTakeApartQuietly()
+    {
+        QTemporaryDir folder;
+        const QString path = copyOf(kSample, folder.path(), QStringLiteral("sample.mdb"));
+        QByteArray bytes = contents(path);
+        bytes[0x16C18] = 2;
+        writeContents(path, bytes);
+
+        // libmdb writes its warnings to standard error; none may get through.
+        QTemporaryFile captured;
+        QVERIFY(captured.open());
+        std::fflush(stderr);
+        const int savedError = ::dup(STDERR_FILENO);
+        ::dup2(captured.handle(), STDERR_FILENO);
+        QString problem;
+        qint64 rowsBefore = 0;
+        try {
+            Jet::Reader reader(path);
+            const Jet::Table *clients = findTable(reader, QStringLiteral("Clients"));
+            QList<int> columns;
+            for (int c = 0; c < clients->columns.size(); ++c)
+                columns << c;
+            reader.readRows(*clients, columns, [&](const QList<Jet::Value> &, const Jet::RowPlace &) {
+                ++rowsBefore;
+                return true;
+            });
+        } catch (const Jet::Error &error) {
+            problem = error.description();
+        }
+        std::fflush(stderr);
+        ::dup2(savedError, STDERR_FILENO);
+        ::close(savedError);
+
+        QVERIFY2(problem.startsWith(QStringLiteral(
+                     "The Access file is damaged: row 7 of table 'Clients' (on page 22) cannot be read")),
+            qPrintable(problem));
+        // The rows of a page are handed over only once all of them have been read.
+        QCOMPARE(rowsBefore, 0);
+        QCOMPARE(captured.readAll(), QByteArray());
+    }
+
     void readsThroughInAChildProcessFirst_data()
     {
         QTest::addColumn<QString>("damage");
@@ -189,7 +235,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("problem");
         QTest::newRow("sound file") << QString() << true << int(Jet::CheckOutcome::Readable) << QString();
         QTest::newRow("row outside its page")
-            << "row offset" << true << int(Jet::CheckOutcome::Damaged) << "lies outside its page";
+            << "row offset" << true << int(Jet::CheckOutcome::Damaged) << "row 1 of table 'Clients'";
         // A pipe that nobody writes to never finishes reading, as libmdb never does on
         // some damaged files (one flipped bit in the catalog's properties can make it
         // loop, depending on what its memory held before, so no fixture shows it
