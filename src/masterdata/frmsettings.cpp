@@ -46,7 +46,7 @@ FrmSettings::FrmSettings(QWidget *parent) : ChildWindow(parent), m_grid(new Grid
     layout->addLayout(buttons);
 
     connect(saveButton, &QPushButton::clicked, this, &FrmSettings::save);
-    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(exitButton, &QPushButton::clicked, this, &ChildWindow::closeWindow);
 
     FormatGrid();
     const int gridWidth = Grid::twipsToPixels(500 + 1500 + 4500 + 2000, this) + 24;

@@ -1,4 +1,6 @@
 #include "app/aboutbox.h"
+#include "core/recordscreen.h"
+#include "masterdata/clientcreation.h"
 #include "masterdata/frmsettings.h"
 #include "search/frmglobalstatus.h"
 #include "support/mainwindowtest.h"
@@ -8,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -35,6 +38,44 @@ private:
     {
         Globals().UserIsAdmin = admin ? QStringLiteral("yes") : QStringLiteral("no");
         Globals().UserFullName = QStringLiteral("Ada Admin");
+    }
+    // Acts on the log-in dialog once it is shown (start-up lets events run first).
+    void whenDialogShows(const std::function<void(QWidget *)> &act)
+    {
+        QTimer::singleShot(0, this, [this, act] {
+            if (QWidget *dialog = QApplication::activeModalWidget())
+                act(dialog);
+            else
+                whenDialogShows(act);
+        });
+    }
+    // Fills the log-in dialog and presses Ok; when the dialog is still open afterwards
+    // (the user kept his typing), presses Cancel.
+    void answerLogOn(const QString &path, const QString &user = QStringLiteral("admin"),
+                     const QString &password = QStringLiteral("secret"))
+    {
+        whenDialogShows([path, user, password](QWidget *dialog) {
+            dialog->findChild<QLineEdit *>(QStringLiteral("ServerText"))->setText(path);
+            QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("TxtUserName")), user);
+            QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("TxtPassword")), password);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("OK")), Qt::LeftButton);
+            if (QApplication::activeModalWidget() == dialog)
+                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ExitForm")), Qt::LeftButton);
+        });
+    }
+    // The first log-on to a database whose company name was never set up.
+    FrmSettings *firstLogOn()
+    {
+        answerLogOn(m_db->path());
+        if (!m_window->startUp())
+            return nullptr;
+        QCoreApplication::processEvents();
+        return m_window->findChild<FrmSettings *>();
+    }
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
 private Q_SLOTS:
@@ -259,6 +300,40 @@ private Q_SLOTS:
         QTest::mouseClick(settings->findChild<QPushButton *>(QStringLiteral("Editbtn")), Qt::LeftButton);
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Acmes Pumps | Welcome: Ada Admin"));
         QCOMPARE(m_fakes->messages.texts(), QStringList{QStringLiteral("Data has been saved")});
+    }
+
+    void settingsExitClosesItsWindow_data()
+    {
+        QTest::addColumn<bool>("atFirstLogOn");
+        QTest::addColumn<bool>("saveFirst");
+        QTest::newRow("from the menu") << false << false;
+        QTest::newRow("from the menu, after a save") << false << true;
+        QTest::newRow("at the first log-on") << true << false;
+        QTest::newRow("at the first log-on, after a save") << true << true;
+    }
+    void settingsExitClosesItsWindow()
+    {
+        QFETCH(bool, atFirstLogOn);
+        QFETCH(bool, saveFirst);
+        FrmSettings *settings = nullptr;
+        if (atFirstLogOn) {
+            settings = firstLogOn();
+        } else {
+            logOnAs(true);
+            command("mnuSettings")->trigger();
+            settings = m_window->findChild<FrmSettings *>();
+        }
+        QVERIFY(settings);
+        const int others = int(m_window->mdiArea()->subWindowList().size()) - 1;
+        if (saveFirst)
+            QTest::mouseClick(settings->findChild<QPushButton *>(QStringLiteral("Editbtn")), Qt::LeftButton);
+        QTest::mouseClick(settings->findChild<QPushButton *>(QStringLiteral("Exitbtn")), Qt::LeftButton);
+        settle();
+        // No empty frame stays behind: every frame left holds its screen.
+        QCOMPARE(windowsOf<FrmSettings>(), 0);
+        QCOMPARE(int(m_window->mdiArea()->subWindowList().size()), others);
+        for (QMdiSubWindow *sub : m_window->mdiArea()->subWindowList())
+            QVERIFY(sub->widget());
     }
 };
 
