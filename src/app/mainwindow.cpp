@@ -271,7 +271,15 @@ void MainWindow::completeStartUp()
     try {
         reloadSettings();
         refreshTitle();
+        // A window the log-on opened (the settings of a new database) is the one to act
+        // on: the dashboard opens behind it.
+        const QList<QMdiSubWindow *> opened = m_area->subWindowList(QMdiArea::ActivationHistoryOrder);
         openGlobalStatus();
+        if (!opened.isEmpty()) {
+            QMdiSubWindow *first = opened.last();
+            m_area->setActiveSubWindow(first);
+            first->raise();
+        }
     } catch (const std::exception &) {
         while (QGuiApplication::overrideCursor())
             QGuiApplication::restoreOverrideCursor();

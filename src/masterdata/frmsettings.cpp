@@ -54,6 +54,14 @@ FrmSettings::FrmSettings(QWidget *parent) : ChildWindow(parent), m_grid(new Grid
     trapErrors([this] { reloadGrid(); });
 }
 
+void FrmSettings::firstShown()
+{
+    // The values are what the user came to change.
+    if (m_grid->rows() > 1)
+        m_grid->setCurrentCell(0, ValueColumn);
+    m_grid->setFocus();
+}
+
 void FrmSettings::FormatGrid()
 {
     m_grid->setColumns({{QStringLiteral("Line"), 500},

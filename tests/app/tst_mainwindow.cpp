@@ -335,6 +335,27 @@ private Q_SLOTS:
         for (QMdiSubWindow *sub : m_window->mdiArea()->subWindowList())
             QVERIFY(sub->widget());
     }
+
+    void firstLogOnPutsTheSettingsInFront()
+    {
+        m_window->resize(1280, 800);
+        FrmSettings *settings = firstLogOn();
+        QVERIFY(settings);
+        QCOMPARE(windowsOf<FrmGlobalStatus>(), 1);
+        QMdiArea *area = m_window->mdiArea();
+        QCOMPARE(area->activeSubWindow(), settings->subWindow());
+        QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).last(), settings->subWindow());
+        auto *grid = settings->findChild<QTableWidget *>(QStringLiteral("MGrid"));
+        QCOMPARE(settings->focusWidget(), grid);
+        QCOMPARE(grid->currentRow(), 0);
+        QCOMPARE(grid->currentColumn(), 3);
+        // Both buttons lie inside the client area, where the user can reach them.
+        for (const char *name : {"Editbtn", "Exitbtn"}) {
+            auto *button = settings->findChild<QPushButton *>(QLatin1String(name));
+            const QRect place(button->mapTo(area->viewport(), QPoint(0, 0)), button->size());
+            QVERIFY2(area->viewport()->rect().contains(place), name);
+        }
+    }
 };
 
 QTEST_MAIN(TestMainWindow)
