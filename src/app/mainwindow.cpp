@@ -21,6 +21,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QUrl>
 
 const char *const MainWindow::kWebsite = "https://vexo-mgt.example.com/";
@@ -231,6 +233,28 @@ void MainWindow::showChild(QWidget *screen)
     sub->adjustSize();
     screen->show();
     sub->show();
+    stepAsideFromTwin(sub);
+}
+
+void MainWindow::stepAsideFromTwin(QMdiSubWindow *sub) const
+{
+    // The steps of QMdiArea's own cascade: ten pixels across, about a title bar down.
+    QStyleOptionTitleBar options;
+    options.initFrom(sub);
+    const int titleBar = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &options, sub);
+    const QFontMetrics font(QApplication::font("QMdiSubWindowTitleBar"));
+    const QPoint step(10, qMax(titleBar - (titleBar - font.height()) / 2, 1));
+    const QList<QMdiSubWindow *> others = m_area->subWindowList();
+    for (bool covering = true; covering;) {
+        covering = false;
+        for (QMdiSubWindow *other : others) {
+            if (other != sub && other->isVisible() && !other->isMinimized() && other->pos() == sub->pos()) {
+                sub->move(sub->pos() + step);
+                covering = true;
+                break;
+            }
+        }
+    }
 }
 
 void MainWindow::openCodeTable(const QString &table)

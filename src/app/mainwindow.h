@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 
 // The main window: menu bar, child windows over a background picture.
@@ -43,6 +44,8 @@ public:
 private:
     // Shows the log-in dialog modally; false when the user cancelled.
     bool showLogin();
+    // A new window that lands exactly on another steps aside as Cascade would.
+    void stepAsideFromTwin(QMdiSubWindow *sub) const;
     QAction *addCommand(QMenu *menu, const QString &caption, const QString &name,
                         void (MainWindow::*slot)());
     QAction *addCommand(QMenu *menu, const QString &caption, const QString &name,

@@ -356,6 +356,29 @@ private Q_SLOTS:
             QVERIFY2(area->viewport()->rect().contains(place), name);
         }
     }
+
+    void secondWindowOfAScreenStepsAside_data()
+    {
+        QTest::addColumn<QString>("commandName");
+        QTest::newRow("item categories") << QStringLiteral("mnuItemCreation");
+        QTest::newRow("clients") << QStringLiteral("mnuClientCreation");
+        QTest::newRow("settings") << QStringLiteral("mnuSettings");
+        QTest::newRow("about box") << QStringLiteral("mnuAbout");
+    }
+    void secondWindowOfAScreenStepsAside()
+    {
+        QFETCH(QString, commandName);
+        logOnAs(true);
+        for (int i = 0; i < 3; ++i)
+            command(qPrintable(commandName))->trigger();
+        QCoreApplication::processEvents();
+        const QList<QMdiSubWindow *> windows = m_window->mdiArea()->subWindowList();
+        QCOMPARE(windows.size(), 3);
+        const QPoint step = windows[1]->pos() - windows[0]->pos();
+        QCOMPARE(step.x(), 10);
+        QVERIFY(step.y() > 0);
+        QCOMPARE(windows[2]->pos() - windows[1]->pos(), step);
+    }
 };
 
 QTEST_MAIN(TestMainWindow)
