@@ -3,6 +3,7 @@
 #include "app/aboutbox.h"
 #include "app/artwork.h"
 #include "app/logindialog.h"
+#include "core/centerform.h"
 #include "core/childwindow.h"
 #include "core/globals.h"
 #include "core/paths.h"
@@ -61,6 +62,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_area(new Pictur
     setWindowTitle(QString::fromLatin1(kAppTitle));
     setWindowIcon(Artwork::applicationIcon());
     m_area->setObjectName(QStringLiteral("mdiArea"));
+    // Windows kept at the size that shows their controls may reach past the client area.
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_area);
     registerScreens();
     buildMenus();
@@ -233,6 +237,13 @@ void MainWindow::showChild(QWidget *screen)
     sub->adjustSize();
     screen->show();
     sub->show();
+    // A window taller or wider than the client area brings up its scroll bar, which
+    // narrows the area the first centring went by.
+    if (auto *child = qobject_cast<ChildWindow *>(screen); child && child->centredOnFirstShow()) {
+        QCoreApplication::sendPostedEvents(m_area);
+        QCoreApplication::sendPostedEvents(m_area->viewport());
+        CenterForm(screen);
+    }
     stepAsideFromTwin(sub);
 }
 
@@ -340,17 +351,29 @@ void MainWindow::tile(Qt::Orientation orientation)
             windows << sub;
     if (windows.isEmpty())
         return;
+    const bool vertical = orientation == Qt::Vertical;
+    const auto along = [vertical](const QSize &size) { return vertical ? size.height() : size.width(); };
+    const auto across = [vertical](const QSize &size) { return vertical ? size.width() : size.height(); };
     const QSize client = m_area->viewport()->size();
     const int count = int(windows.size());
+    // Each takes its share, but never less than the size that shows all its controls;
+    // the client area scrolls to what no longer fits, and its scroll bar takes room.
+    QList<int> lengths;
+    int total = 0;
+    for (QMdiSubWindow *sub : windows) {
+        sub->showNormal();
+        lengths << qMax(along(client) / count, along(sub->minimumSizeHint()));
+        total += lengths.last();
+    }
+    int room = across(client);
+    if (total > along(client))
+        room -= m_area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_area);
+    int start = 0;
     for (int i = 0; i < count; ++i) {
-        windows[i]->showNormal();
-        if (orientation == Qt::Vertical) {
-            const int height = client.height() / count;
-            windows[i]->setGeometry(0, i * height, client.width(), height);
-        } else {
-            const int width = client.width() / count;
-            windows[i]->setGeometry(i * width, 0, width, client.height());
-        }
+        const int breadth = qMax(room, across(windows[i]->minimumSizeHint()));
+        windows[i]->setGeometry(vertical ? QRect(0, start, breadth, lengths[i])
+                                         : QRect(start, 0, lengths[i], breadth));
+        start += lengths[i];
     }
 }
 

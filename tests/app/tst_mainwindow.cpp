@@ -379,6 +379,42 @@ private Q_SLOTS:
         QVERIFY(step.y() > 0);
         QCOMPARE(windows[2]->pos() - windows[1]->pos(), step);
     }
+
+    void tilingNeverSqueezesAScreenBelowItsControls_data()
+    {
+        QTest::addColumn<QString>("commandName");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("horizontally") << QStringLiteral("mnuTileHorizontally") << true;
+        QTest::newRow("vertically") << QStringLiteral("mnuTileVertically") << false;
+    }
+    void tilingNeverSqueezesAScreenBelowItsControls()
+    {
+        QFETCH(QString, commandName);
+        QFETCH(bool, stacked);
+        m_window->resize(1280, 800);
+        for (int i = 0; i < 5; ++i)
+            command("mnuClientCreation")->trigger();
+        QCoreApplication::processEvents();
+        command(qPrintable(commandName))->trigger();
+        QCoreApplication::processEvents();
+        const QList<QMdiSubWindow *> windows = m_window->mdiArea()->subWindowList();
+        QCOMPARE(windows.size(), 5);
+        for (int i = 0; i < windows.size(); ++i) {
+            const QSize least = windows[i]->widget()->minimumSizeHint();
+            QVERIFY2(windows[i]->widget()->width() >= least.width(), qPrintable(QString::number(i)));
+            QVERIFY2(windows[i]->widget()->height() >= least.height(), qPrintable(QString::number(i)));
+            if (i > 0) {
+                const QRect previous = windows[i - 1]->geometry();
+                if (stacked)
+                    QCOMPARE(windows[i]->geometry().top(), previous.bottom() + 1);
+                else
+                    QCOMPARE(windows[i]->geometry().left(), previous.right() + 1);
+            }
+        }
+        QScrollBar *scroll = stacked ? m_window->mdiArea()->verticalScrollBar()
+                                     : m_window->mdiArea()->horizontalScrollBar();
+        QVERIFY(scroll->isVisible());
+    }
 };
 
 QTEST_MAIN(TestMainWindow)
