@@ -17,6 +17,7 @@
 #include "search/frmglobalstatus.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -288,6 +289,27 @@ bool MainWindow::showLogin()
     return !Globals().LoginFailed;
 }
 
+bool MainWindow::mayDiscardUnsavedChanges()
+{
+    for (QMdiSubWindow *sub : m_area->subWindowList()) {
+        auto *screen = qobject_cast<ChildWindow *>(sub->widget());
+        // A closed frame may linger hidden until it is deleted.
+        if (screen && !sub->isHidden() && screen->hasUnsavedChanges())
+            return showMessage(QStringLiteral("Discard unsaved changes?"), MsgIcon::Question,
+                               MsgButtons::YesNo, {}, MsgAnswer::No) == MsgAnswer::Yes;
+    }
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!mayDiscardUnsavedChanges()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 bool MainWindow::startUp()
 {
     QApplication::processEvents();
@@ -327,8 +349,8 @@ void MainWindow::relogOn()
     // Only the connection and the user change; title, dashboard and windows stay.
     show();
     if (!showLogin()) {
-        close();
-        QApplication::quit();
+        if (close())
+            QApplication::quit();
     }
 }
 

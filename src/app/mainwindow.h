@@ -41,9 +41,15 @@ public:
 
     static const char *const kWebsite;
 
+protected:
+    // Ending the program with unsaved typing asks first; No keeps it running.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     // Shows the log-in dialog modally; false when the user cancelled.
     bool showLogin();
+    // True when no window holds unsaved typing, or the user lets it go.
+    bool mayDiscardUnsavedChanges();
     // A new window that lands exactly on another steps aside as Cascade would.
     void stepAsideFromTwin(QMdiSubWindow *sub) const;
     QAction *addCommand(QMenu *menu, const QString &caption, const QString &name,

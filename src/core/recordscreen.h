@@ -82,6 +82,8 @@ public:
 
     QString currentId() const { return m_currentId; }
     State state() const { return m_state; }
+    // A row being added or edited holds typing until it is saved or taken back.
+    bool hasUnsavedChanges() const override { return m_state != State::Browse; }
 
 protected:
     // The member's part of filling the fields from the current row of rs.

@@ -37,7 +37,7 @@ QString keepingColumns(const QString &text)
 class RealMessages final : public MessageService {
 public:
     MsgAnswer show(const QString &text, MsgIcon icon, MsgButtons buttons,
-                   const QString &title) override
+                   const QString &title, MsgAnswer defaultButton) override
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(title.isEmpty() ? QString::fromLatin1(kAppTitle) : title);
@@ -58,7 +58,7 @@ public:
         }
         if (buttons == MsgButtons::YesNo) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(QMessageBox::Yes);
+            box.setDefaultButton(defaultButton == MsgAnswer::No ? QMessageBox::No : QMessageBox::Yes);
             return box.exec() == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
         }
         box.setStandardButtons(QMessageBox::Ok);
@@ -160,9 +160,10 @@ void installRealServices()
     services() = Services{&messages, &desktop, &clock, &settings, &files, &realPickLists()};
 }
 
-MsgAnswer showMessage(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title)
+MsgAnswer showMessage(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title,
+                      MsgAnswer defaultButton)
 {
-    return installed(services().messages, "message").show(text, icon, buttons, title);
+    return installed(services().messages, "message").show(text, icon, buttons, title, defaultButton);
 }
 
 QDate today()

@@ -21,9 +21,10 @@ class MessageService {
 public:
     virtual ~MessageService() = default;
     // A line break inside text is a carriage return alone. An empty title means the
-    // application's title.
+    // application's title. defaultButton is the answer Enter gives in a Yes/No box;
+    // Ok keeps Yes there.
     virtual MsgAnswer show(const QString &text, MsgIcon icon, MsgButtons buttons,
-                           const QString &title) = 0;
+                           const QString &title, MsgAnswer defaultButton = MsgAnswer::Ok) = 0;
 };
 
 class DesktopService {
@@ -115,7 +116,8 @@ Service &installed(Service *service, const char *name)
 
 // Short-hands the screens use.
 MsgAnswer showMessage(const QString &text, MsgIcon icon = MsgIcon::None,
-                      MsgButtons buttons = MsgButtons::Ok, const QString &title = {});
+                      MsgButtons buttons = MsgButtons::Ok, const QString &title = {},
+                      MsgAnswer defaultButton = MsgAnswer::Ok);
 QDate today();
 PickResult pickFromList(PickListKind kind, const QString &filter);
 

@@ -63,6 +63,16 @@ private:
                 QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ExitForm")), Qt::LeftButton);
         });
     }
+    // Leaves the log-in dialog by Cancel, or by Escape.
+    void leaveLogOn(bool byEscape)
+    {
+        whenDialogShows([byEscape](QWidget *dialog) {
+            if (byEscape)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ExitForm")), Qt::LeftButton);
+        });
+    }
     // The first log-on to a database whose company name was never set up.
     FrmSettings *firstLogOn()
     {
@@ -76,6 +86,34 @@ private:
     {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // An item category screen on its first row, put in the edit state with typing.
+    RecordScreen *screenWithTyping()
+    {
+        m_db->addItem(QStringLiteral("Boiler"));
+        command("mnuItemCreation")->trigger();
+        QCoreApplication::processEvents();
+        auto *screen = m_window->findChild<RecordScreen *>();
+        if (!screen)
+            return nullptr;
+        QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("Editbtn")), Qt::LeftButton);
+        screen->findChild<QLineEdit *>(QStringLiteral("TXTItemName"))->setText(QStringLiteral("Boiler 2"));
+        return screen;
+    }
+    // The user's answers to the boxes in turn, as words: "No No".
+    static QList<MsgAnswer> scripted(const QString &words)
+    {
+        QList<MsgAnswer> answers;
+        for (const QString &word : words.split(u' ', Qt::SkipEmptyParts))
+            answers << (word == u"Yes" ? MsgAnswer::Yes : MsgAnswer::No);
+        return answers;
+    }
+    void verifyDiscardQuestion(const RecordedMessage &message) const
+    {
+        QCOMPARE(message.text, QStringLiteral("Discard unsaved changes?"));
+        QCOMPARE(message.icon, MsgIcon::Question);
+        QCOMPARE(message.buttons, MsgButtons::YesNo);
+        QCOMPARE(message.defaultButton, MsgAnswer::No);
     }
 
 private Q_SLOTS:
@@ -414,6 +452,50 @@ private Q_SLOTS:
         QScrollBar *scroll = stacked ? m_window->mdiArea()->verticalScrollBar()
                                      : m_window->mdiArea()->horizontalScrollBar();
         QVERIFY(scroll->isVisible());
+    }
+
+    void endingTheProgramAsksBeforeLosingTyping_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("typing");
+        QTest::addColumn<QString>("answers");
+        QTest::addColumn<bool>("ends");
+        for (const QString &way : {QStringLiteral("Exit"), QStringLiteral("close control"),
+                                  QStringLiteral("ReLog On Cancel"), QStringLiteral("ReLog On Escape")}) {
+            QTest::addRow("%s, nothing unsaved", qPrintable(way)) << way << false << QString() << true;
+            QTest::addRow("%s, typing discarded", qPrintable(way)) << way << true << QStringLiteral("Yes") << true;
+            QTest::addRow("%s, typing kept", qPrintable(way)) << way << true << QStringLiteral("No") << false;
+        }
+    }
+    void endingTheProgramAsksBeforeLosingTyping()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, typing);
+        QFETCH(QString, answers);
+        QFETCH(bool, ends);
+        logOnAs(true);
+        RecordScreen *screen = screenWithTyping();
+        QVERIFY(screen);
+        if (!typing)
+            QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("Exitbtn")), Qt::LeftButton);
+        QCOMPARE(screen->state(), typing ? RecordScreen::State::Edit : RecordScreen::State::Browse);
+        m_fakes->messages.answers = scripted(answers);
+        if (way == u"Exit") {
+            command("mnuExit")->trigger();
+        } else if (way == u"close control") {
+            m_window->close();
+        } else {
+            leaveLogOn(way.endsWith(u"Escape"));
+            command("mnuReLogOn")->trigger();
+        }
+        QCOMPARE(m_fakes->messages.shown.size(), typing ? 1 : 0);
+        if (typing)
+            verifyDiscardQuestion(m_fakes->messages.last());
+        QCOMPARE(m_window->isVisible(), !ends);
+        if (!ends) {
+            QCOMPARE(screen->state(), RecordScreen::State::Edit);
+            QCOMPARE(screen->findChild<QLineEdit *>(QStringLiteral("TXTItemName"))->text(), QStringLiteral("Boiler 2"));
+        }
     }
 };
 

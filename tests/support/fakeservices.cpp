@@ -1,9 +1,9 @@
 #include "fakeservices.h"
 
 MsgAnswer FakeMessages::show(const QString &text, MsgIcon icon, MsgButtons buttons,
-                             const QString &title)
+                             const QString &title, MsgAnswer defaultButton)
 {
-    const RecordedMessage message{text, icon, buttons, title};
+    const RecordedMessage message{text, icon, buttons, title, defaultButton};
     shown << message;
     if (onShow)
         onShow(message);

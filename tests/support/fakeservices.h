@@ -13,6 +13,7 @@ struct RecordedMessage {
     MsgIcon icon;
     MsgButtons buttons;
     QString title;
+    MsgAnswer defaultButton = MsgAnswer::Ok;
 };
 
 // Records every box and answers from a script (Yes for questions when the script
@@ -20,7 +21,7 @@ struct RecordedMessage {
 class FakeMessages final : public MessageService {
 public:
     MsgAnswer show(const QString &text, MsgIcon icon, MsgButtons buttons,
-                   const QString &title) override;
+                   const QString &title, MsgAnswer defaultButton) override;
 
     QList<RecordedMessage> shown;
     QList<MsgAnswer> answers;
