@@ -157,6 +157,10 @@ void LoginDialog::logOn()
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
 
+    if (m_beforeConnecting && !m_beforeConnecting(databasePath)) {
+        resetPointer();
+        return;
+    }
     OpenConnection(databasePath);
     services().settings->setValue(kSection, kKey, databasePath);
 

@@ -5,6 +5,7 @@
 #include "app/logindialog.h"
 #include "core/centerform.h"
 #include "core/childwindow.h"
+#include "core/errors.h"
 #include "core/globals.h"
 #include "core/paths.h"
 #include "core/services.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -282,9 +284,10 @@ void MainWindow::refreshTitle()
     setWindowTitle(Globals().AppCompanyName + QStringLiteral(" | Welcome: ") + Globals().UserFullName);
 }
 
-bool MainWindow::showLogin()
+bool MainWindow::showLogin(const std::function<bool(const QString &path)> &beforeConnecting)
 {
     LoginDialog dialog(this);
+    dialog.setBeforeConnecting(beforeConnecting);
     dialog.exec();
     return !Globals().LoginFailed;
 }
@@ -308,6 +311,29 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     QMainWindow::closeEvent(event);
+}
+
+namespace {
+
+bool sameFile(const QString &one, const QString &other)
+{
+    const QFileInfo first(one);
+    const QFileInfo second(other);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return first.absoluteFilePath() == second.absoluteFilePath();
+}
+
+} // namespace
+
+bool MainWindow::leaveDatabaseFor(const QString &path)
+{
+    if (sameFile(path, Globals().DbConnection.path()))
+        return true;
+    if (!mayDiscardUnsavedChanges())
+        return false;
+    m_area->closeAllSubWindows();
+    return true;
 }
 
 bool MainWindow::startUp()
@@ -346,12 +372,20 @@ void MainWindow::completeStartUp()
 
 void MainWindow::relogOn()
 {
-    // Only the connection and the user change; title, dashboard and windows stay.
+    // On the same file only the connection and the user change; title, dashboard and
+    // windows stay. Another file has closed the windows and names its own company.
     show();
-    if (!showLogin()) {
+    const QString before = Globals().DbConnection.path();
+    if (!showLogin([this](const QString &path) { return leaveDatabaseFor(path); })) {
         if (close())
             QApplication::quit();
+        return;
     }
+    if (!sameFile(Globals().DbConnection.path(), before))
+        trapErrors([this] {
+            reloadSettings();
+            refreshTitle();
+        });
 }
 
 void MainWindow::openGlobalStatus()

@@ -188,15 +188,7 @@ private Q_SLOTS:
         logOnAs(true);
         m_window->completeStartUp();
         command("mnuAbout")->trigger();
-        const QString path = m_db->path();
-        QTimer::singleShot(0, this, [path] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            QVERIFY(dialog);
-            dialog->findChild<QLineEdit *>(QStringLiteral("ServerText"))->setText(path);
-            QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("TxtUserName")), QStringLiteral("clerk"));
-            QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("TxtPassword")), QStringLiteral("pw"));
-            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("OK")), Qt::LeftButton);
-        });
+        answerLogOn(m_db->path(), QStringLiteral("clerk"), QStringLiteral("pw"));
         command("mnuReLogOn")->trigger();
         QCOMPARE(Globals().UserFullName, QStringLiteral("Carl Clerk"));
         QCOMPARE(Globals().UserIsAdmin, QStringLiteral("no"));
@@ -207,11 +199,7 @@ private Q_SLOTS:
         QVERIFY(m_fakes->messages.shown.isEmpty());
 
         // Cancel in that dialog ends the application.
-        QTimer::singleShot(0, this, [] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            QVERIFY(dialog);
-            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ExitForm")), Qt::LeftButton);
-        });
+        leaveLogOn(false);
         command("mnuReLogOn")->trigger();
         QVERIFY(Globals().LoginFailed);
         QVERIFY(!m_window->isVisible());
@@ -452,6 +440,66 @@ private Q_SLOTS:
         QScrollBar *scroll = stacked ? m_window->mdiArea()->verticalScrollBar()
                                      : m_window->mdiArea()->horizontalScrollBar();
         QVERIFY(scroll->isVisible());
+    }
+
+    void reLogOnOntoAnotherFileClosesTheWindows_data()
+    {
+        QTest::addColumn<bool>("otherFile");
+        QTest::addColumn<bool>("typing");
+        QTest::addColumn<QString>("answers");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("another file, nothing unsaved") << true << false << QString() << 0 << true;
+        QTest::newRow("another file, typing discarded") << true << true << QStringLiteral("Yes") << 1 << true;
+        // No keeps the dialog open on the old file; its Cancel then asks again before ending.
+        QTest::newRow("another file, typing kept") << true << true << QStringLiteral("No No") << 2 << false;
+        QTest::newRow("the same file keeps the windows") << false << true << QString() << 0 << false;
+    }
+    void reLogOnOntoAnotherFileClosesTheWindows()
+    {
+        QFETCH(bool, otherFile);
+        QFETCH(bool, typing);
+        QFETCH(QString, answers);
+        QFETCH(int, questions);
+        QFETCH(bool, closed);
+        m_db->setSetting(QStringLiteral("CompanyName"), QStringLiteral("Acme"));
+        m_db->addClient(QStringLiteral("Alpha"));
+        const TestDatabase other(m_fakes->appFolder(), QStringLiteral("other"));
+        other.setSetting(QStringLiteral("CompanyName"), QStringLiteral("Beta Ltd"));
+        other.addClient(QStringLiteral("Bravo"));
+        logOnAs(true);
+        Globals().UserFullName = QStringLiteral("First User");
+        m_window->completeStartUp();
+        command("mnuClientCreation")->trigger();
+        QCoreApplication::processEvents();
+        auto *clients = m_window->findChild<ClientCreation *>();
+        QVERIFY(clients);
+        if (typing) {
+            QTest::mouseClick(clients->findChild<QPushButton *>(QStringLiteral("Editbtn")), Qt::LeftButton);
+            clients->findChild<QLineEdit *>(QStringLiteral("TxtCompanyName"))->setText(QStringLiteral("Alpha 2"));
+        }
+        m_fakes->messages.answers = scripted(answers);
+        const QString target = otherFile ? other.path() : m_db->path();
+        answerLogOn(target);
+        command("mnuReLogOn")->trigger();
+        settle();
+
+        QCOMPARE(m_fakes->messages.shown.size(), questions);
+        for (const RecordedMessage &message : m_fakes->messages.shown)
+            verifyDiscardQuestion(message);
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(windowsOf<ClientCreation>(), closed ? 0 : 1);
+        QCOMPARE(windowsOf<FrmGlobalStatus>(), closed ? 0 : 1);
+        if (closed) {
+            QCOMPARE(DbConnection().path(), other.path());
+            QCOMPARE(m_window->windowTitle(), QStringLiteral("Beta Ltd | Welcome: Ada Admin"));
+            QCOMPARE(other.scalar(QStringLiteral("SELECT CompanyName FROM Clients")).toString(), QStringLiteral("Bravo"));
+        } else {
+            // Kept windows stay on the file they show; the title keeps the first user.
+            QCOMPARE(DbConnection().path(), m_db->path());
+            QCOMPARE(m_window->windowTitle(), QStringLiteral("Acme | Welcome: First User"));
+            QCOMPARE(clients->state(), typing ? RecordScreen::State::Edit : RecordScreen::State::Browse);
+        }
     }
 
     void endingTheProgramAsksBeforeLosingTyping_data()
