@@ -157,6 +157,10 @@ void LoginDialog::logOn()
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
 
+    if (m_beforeConnecting && !m_beforeConnecting(databasePath)) {
+        resetPointer();
+        return;
+    }
     OpenConnection(databasePath);
     // An SQLite file that was refused is another program's (or unreadable): it is
     // not offered again at the next start.

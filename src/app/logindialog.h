@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLineEdit;
 class QPushButton;
 
@@ -23,6 +25,13 @@ public:
 
     void reject() override;
 
+    // Asked just before the connection moves onto path; false keeps the dialog open
+    // and the connection where it was.
+    void setBeforeConnecting(std::function<bool(const QString &path)> check)
+    {
+        m_beforeConnecting = std::move(check);
+    }
+
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -40,4 +49,5 @@ private:
     QLineEdit *m_userName;
     QLineEdit *m_password;
     QPushButton *m_ok;
+    std::function<bool(const QString &path)> m_beforeConnecting;
 };

@@ -3,7 +3,9 @@
 #include "app/aboutbox.h"
 #include "app/artwork.h"
 #include "app/logindialog.h"
+#include "core/centerform.h"
 #include "core/childwindow.h"
+#include "core/errors.h"
 #include "core/globals.h"
 #include "core/paths.h"
 #include "core/services.h"
@@ -16,11 +18,15 @@
 #include "search/frmglobalstatus.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QUrl>
 
 const char *const MainWindow::kWebsite = "https://vexo-mgt.example.com/";
@@ -59,6 +65,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_area(new Pictur
     setWindowTitle(QString::fromLatin1(kAppTitle));
     setWindowIcon(Artwork::applicationIcon());
     m_area->setObjectName(QStringLiteral("mdiArea"));
+    // Windows kept at the size that shows their controls may reach past the client area.
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_area);
     registerScreens();
     buildMenus();
@@ -231,6 +240,35 @@ void MainWindow::showChild(QWidget *screen)
     sub->adjustSize();
     screen->show();
     sub->show();
+    // A window taller or wider than the client area brings up its scroll bar, which
+    // narrows the area the first centring went by.
+    if (auto *child = qobject_cast<ChildWindow *>(screen); child && child->centredOnFirstShow()) {
+        QCoreApplication::sendPostedEvents(m_area);
+        QCoreApplication::sendPostedEvents(m_area->viewport());
+        CenterForm(screen);
+    }
+    stepAsideFromTwin(sub);
+}
+
+void MainWindow::stepAsideFromTwin(QMdiSubWindow *sub) const
+{
+    // The steps of QMdiArea's own cascade: ten pixels across, about a title bar down.
+    QStyleOptionTitleBar options;
+    options.initFrom(sub);
+    const int titleBar = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &options, sub);
+    const QFontMetrics font(QApplication::font("QMdiSubWindowTitleBar"));
+    const QPoint step(10, qMax(titleBar - (titleBar - font.height()) / 2, 1));
+    const QList<QMdiSubWindow *> others = m_area->subWindowList();
+    for (bool covering = true; covering;) {
+        covering = false;
+        for (QMdiSubWindow *other : others) {
+            if (other != sub && other->isVisible() && !other->isMinimized() && other->pos() == sub->pos()) {
+                sub->move(sub->pos() + step);
+                covering = true;
+                break;
+            }
+        }
+    }
 }
 
 void MainWindow::openCodeTable(const QString &table)
@@ -246,11 +284,56 @@ void MainWindow::refreshTitle()
     setWindowTitle(Globals().AppCompanyName + QStringLiteral(" | Welcome: ") + Globals().UserFullName);
 }
 
-bool MainWindow::showLogin()
+bool MainWindow::showLogin(const std::function<bool(const QString &path)> &beforeConnecting)
 {
     LoginDialog dialog(this);
+    dialog.setBeforeConnecting(beforeConnecting);
     dialog.exec();
     return !Globals().LoginFailed;
+}
+
+bool MainWindow::mayDiscardUnsavedChanges()
+{
+    for (QMdiSubWindow *sub : m_area->subWindowList()) {
+        auto *screen = qobject_cast<ChildWindow *>(sub->widget());
+        // A closed frame may linger hidden until it is deleted.
+        if (screen && !sub->isHidden() && screen->hasUnsavedChanges())
+            return showMessage(QStringLiteral("Discard unsaved changes?"), MsgIcon::Question,
+                               MsgButtons::YesNo, {}, MsgAnswer::No) == MsgAnswer::Yes;
+    }
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!mayDiscardUnsavedChanges()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+namespace {
+
+bool sameFile(const QString &one, const QString &other)
+{
+    const QFileInfo first(one);
+    const QFileInfo second(other);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return first.absoluteFilePath() == second.absoluteFilePath();
+}
+
+} // namespace
+
+bool MainWindow::leaveDatabaseFor(const QString &path)
+{
+    if (sameFile(path, Globals().DbConnection.path()))
+        return true;
+    if (!mayDiscardUnsavedChanges())
+        return false;
+    m_area->closeAllSubWindows();
+    return true;
 }
 
 bool MainWindow::startUp()
@@ -271,7 +354,15 @@ void MainWindow::completeStartUp()
     try {
         reloadSettings();
         refreshTitle();
+        // A window the log-on opened (the settings of a new database) is the one to act
+        // on: the dashboard opens behind it.
+        const QList<QMdiSubWindow *> opened = m_area->subWindowList(QMdiArea::ActivationHistoryOrder);
         openGlobalStatus();
+        if (!opened.isEmpty()) {
+            QMdiSubWindow *first = opened.last();
+            m_area->setActiveSubWindow(first);
+            first->raise();
+        }
     } catch (const std::exception &) {
         while (QGuiApplication::overrideCursor())
             QGuiApplication::restoreOverrideCursor();
@@ -281,12 +372,20 @@ void MainWindow::completeStartUp()
 
 void MainWindow::relogOn()
 {
-    // Only the connection and the user change; title, dashboard and windows stay.
+    // On the same file only the connection and the user change; title, dashboard and
+    // windows stay. Another file has closed the windows and names its own company.
     show();
-    if (!showLogin()) {
-        close();
-        QApplication::quit();
+    const QString before = Globals().DbConnection.path();
+    if (!showLogin([this](const QString &path) { return leaveDatabaseFor(path); })) {
+        if (close())
+            QApplication::quit();
+        return;
     }
+    if (!sameFile(Globals().DbConnection.path(), before))
+        trapErrors([this] {
+            reloadSettings();
+            refreshTitle();
+        });
 }
 
 void MainWindow::openGlobalStatus()
@@ -308,17 +407,29 @@ void MainWindow::tile(Qt::Orientation orientation)
             windows << sub;
     if (windows.isEmpty())
         return;
+    const bool vertical = orientation == Qt::Vertical;
+    const auto along = [vertical](const QSize &size) { return vertical ? size.height() : size.width(); };
+    const auto across = [vertical](const QSize &size) { return vertical ? size.width() : size.height(); };
     const QSize client = m_area->viewport()->size();
     const int count = int(windows.size());
+    // Each takes its share, but never less than the size that shows all its controls;
+    // the client area scrolls to what no longer fits, and its scroll bar takes room.
+    QList<int> lengths;
+    int total = 0;
+    for (QMdiSubWindow *sub : windows) {
+        sub->showNormal();
+        lengths << qMax(along(client) / count, along(sub->minimumSizeHint()));
+        total += lengths.last();
+    }
+    int room = across(client);
+    if (total > along(client))
+        room -= m_area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_area);
+    int start = 0;
     for (int i = 0; i < count; ++i) {
-        windows[i]->showNormal();
-        if (orientation == Qt::Vertical) {
-            const int height = client.height() / count;
-            windows[i]->setGeometry(0, i * height, client.width(), height);
-        } else {
-            const int width = client.width() / count;
-            windows[i]->setGeometry(i * width, 0, width, client.height());
-        }
+        const int breadth = qMax(room, across(windows[i]->minimumSizeHint()));
+        windows[i]->setGeometry(vertical ? QRect(0, start, breadth, lengths[i])
+                                         : QRect(start, 0, lengths[i], breadth));
+        start += lengths[i];
     }
 }
 

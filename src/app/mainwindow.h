@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 
 // The main window: menu bar, child windows over a background picture.
@@ -40,9 +41,21 @@ public:
 
     static const char *const kWebsite;
 
+protected:
+    // Ending the program with unsaved typing asks first; No keeps it running.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
-    // Shows the log-in dialog modally; false when the user cancelled.
-    bool showLogin();
+    // Shows the log-in dialog modally; false when the user cancelled. beforeConnecting,
+    // when given, may stop the dialog from moving the connection to another file.
+    bool showLogin(const std::function<bool(const QString &path)> &beforeConnecting = {});
+    // True when no window holds unsaved typing, or the user lets it go.
+    bool mayDiscardUnsavedChanges();
+    // ReLog On onto another file closes every window first, so none of them reads or
+    // writes the new file with rows of the old one. False when the user keeps his typing.
+    bool leaveDatabaseFor(const QString &path);
+    // A new window that lands exactly on another steps aside as Cascade would.
+    void stepAsideFromTwin(QMdiSubWindow *sub) const;
     QAction *addCommand(QMenu *menu, const QString &caption, const QString &name,
                         void (MainWindow::*slot)());
     QAction *addCommand(QMenu *menu, const QString &caption, const QString &name,

@@ -42,6 +42,10 @@ public:
 
     bool firstShowingDone() const { return m_firstShowingDone; }
 
+    // True while the screen holds typing that no save has stored yet; ending the
+    // program or leaving the database asks before such typing is lost.
+    virtual bool hasUnsavedChanges() const { return false; }
+
 protected:
     // Runs once, when the window is first shown (after centring).
     virtual void firstShown() {}

@@ -130,6 +130,8 @@ public:
     // a check box that takes no clicks.
     static bool fieldLocked(const QWidget *field);
     State state() const { return m_state; }
+    // A row being added or edited holds typing until it is saved or taken back.
+    bool hasUnsavedChanges() const override { return m_state != State::Browse; }
 
 protected:
     // The member's checks before a save, as cansave describes.

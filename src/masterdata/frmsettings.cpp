@@ -46,12 +46,20 @@ FrmSettings::FrmSettings(QWidget *parent) : ChildWindow(parent), m_grid(new Grid
     layout->addLayout(buttons);
 
     connect(saveButton, &QPushButton::clicked, this, &FrmSettings::save);
-    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(exitButton, &QPushButton::clicked, this, &ChildWindow::closeWindow);
 
     FormatGrid();
     const int gridWidth = Grid::twipsToPixels(500 + 1500 + 4500 + 2000, this) + 24;
     m_grid->setMinimumSize(gridWidth, 220);
     trapErrors([this] { reloadGrid(); });
+}
+
+void FrmSettings::firstShown()
+{
+    // The values are what the user came to change.
+    if (m_grid->rows() > 1)
+        m_grid->setCurrentCell(0, ValueColumn);
+    m_grid->setFocus();
 }
 
 void FrmSettings::FormatGrid()

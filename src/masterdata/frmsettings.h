@@ -17,6 +17,9 @@ public:
     // "&Save": the whole save inside one transaction.
     void save();
 
+protected:
+    void firstShown() override;
+
 private:
     void reloadGrid();
 

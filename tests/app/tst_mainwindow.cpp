@@ -1,4 +1,6 @@
 #include "app/aboutbox.h"
+#include "core/recordscreen.h"
+#include "masterdata/clientcreation.h"
 #include "masterdata/frmsettings.h"
 #include "search/frmglobalstatus.h"
 #include "support/mainwindowtest.h"
@@ -8,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -35,6 +38,82 @@ private:
     {
         Globals().UserIsAdmin = admin ? QStringLiteral("yes") : QStringLiteral("no");
         Globals().UserFullName = QStringLiteral("Ada Admin");
+    }
+    // Acts on the log-in dialog once it is shown (start-up lets events run first).
+    void whenDialogShows(const std::function<void(QWidget *)> &act)
+    {
+        QTimer::singleShot(0, this, [this, act] {
+            if (QWidget *dialog = QApplication::activeModalWidget())
+                act(dialog);
+            else
+                whenDialogShows(act);
+        });
+    }
+    // Fills the log-in dialog and presses Ok; when the dialog is still open afterwards
+    // (the user kept his typing), presses Cancel.
+    void answerLogOn(const QString &path, const QString &user = QStringLiteral("admin"),
+                     const QString &password = QStringLiteral("secret"))
+    {
+        whenDialogShows([path, user, password](QWidget *dialog) {
+            dialog->findChild<QLineEdit *>(QStringLiteral("ServerText"))->setText(path);
+            QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("TxtUserName")), user);
+            QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("TxtPassword")), password);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("OK")), Qt::LeftButton);
+            if (QApplication::activeModalWidget() == dialog)
+                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ExitForm")), Qt::LeftButton);
+        });
+    }
+    // Leaves the log-in dialog by Cancel, or by Escape.
+    void leaveLogOn(bool byEscape)
+    {
+        whenDialogShows([byEscape](QWidget *dialog) {
+            if (byEscape)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ExitForm")), Qt::LeftButton);
+        });
+    }
+    // The first log-on to a database whose company name was never set up.
+    FrmSettings *firstLogOn()
+    {
+        answerLogOn(m_db->path());
+        if (!m_window->startUp())
+            return nullptr;
+        QCoreApplication::processEvents();
+        return m_window->findChild<FrmSettings *>();
+    }
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // An item category screen on its first row, put in the edit state with typing.
+    RecordScreen *screenWithTyping()
+    {
+        m_db->addItem(QStringLiteral("Boiler"));
+        command("mnuItemCreation")->trigger();
+        QCoreApplication::processEvents();
+        auto *screen = m_window->findChild<RecordScreen *>();
+        if (!screen)
+            return nullptr;
+        QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("Editbtn")), Qt::LeftButton);
+        screen->findChild<QLineEdit *>(QStringLiteral("TXTItemName"))->setText(QStringLiteral("Boiler 2"));
+        return screen;
+    }
+    // The user's answers to the boxes in turn, as words: "No No".
+    static QList<MsgAnswer> scripted(const QString &words)
+    {
+        QList<MsgAnswer> answers;
+        for (const QString &word : words.split(u' ', Qt::SkipEmptyParts))
+            answers << (word == u"Yes" ? MsgAnswer::Yes : MsgAnswer::No);
+        return answers;
+    }
+    void verifyDiscardQuestion(const RecordedMessage &message) const
+    {
+        QCOMPARE(message.text, QStringLiteral("Discard unsaved changes?"));
+        QCOMPARE(message.icon, MsgIcon::Question);
+        QCOMPARE(message.buttons, MsgButtons::YesNo);
+        QCOMPARE(message.defaultAnswer, MsgAnswer::No);
     }
 
 private Q_SLOTS:
@@ -109,15 +188,7 @@ private Q_SLOTS:
         logOnAs(true);
         m_window->completeStartUp();
         command("mnuAbout")->trigger();
-        const QString path = m_db->path();
-        QTimer::singleShot(0, this, [path] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            QVERIFY(dialog);
-            dialog->findChild<QLineEdit *>(QStringLiteral("ServerText"))->setText(path);
-            QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("TxtUserName")), QStringLiteral("clerk"));
-            QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("TxtPassword")), QStringLiteral("pw"));
-            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("OK")), Qt::LeftButton);
-        });
+        answerLogOn(m_db->path(), QStringLiteral("clerk"), QStringLiteral("pw"));
         command("mnuReLogOn")->trigger();
         QCOMPARE(Globals().UserFullName, QStringLiteral("Carl Clerk"));
         QCOMPARE(Globals().UserIsAdmin, QStringLiteral("no"));
@@ -128,11 +199,7 @@ private Q_SLOTS:
         QVERIFY(m_fakes->messages.shown.isEmpty());
 
         // Cancel in that dialog ends the application.
-        QTimer::singleShot(0, this, [] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            QVERIFY(dialog);
-            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ExitForm")), Qt::LeftButton);
-        });
+        leaveLogOn(false);
         command("mnuReLogOn")->trigger();
         QVERIFY(Globals().LoginFailed);
         QVERIFY(!m_window->isVisible());
@@ -259,6 +326,224 @@ private Q_SLOTS:
         QTest::mouseClick(settings->findChild<QPushButton *>(QStringLiteral("Editbtn")), Qt::LeftButton);
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Acmes Pumps | Welcome: Ada Admin"));
         QCOMPARE(m_fakes->messages.texts(), QStringList{QStringLiteral("Data has been saved")});
+    }
+
+    void settingsExitClosesItsWindow_data()
+    {
+        QTest::addColumn<bool>("atFirstLogOn");
+        QTest::addColumn<bool>("saveFirst");
+        QTest::newRow("from the menu") << false << false;
+        QTest::newRow("from the menu, after a save") << false << true;
+        QTest::newRow("at the first log-on") << true << false;
+        QTest::newRow("at the first log-on, after a save") << true << true;
+    }
+    void settingsExitClosesItsWindow()
+    {
+        QFETCH(bool, atFirstLogOn);
+        QFETCH(bool, saveFirst);
+        FrmSettings *settings = nullptr;
+        if (atFirstLogOn) {
+            settings = firstLogOn();
+        } else {
+            logOnAs(true);
+            command("mnuSettings")->trigger();
+            settings = m_window->findChild<FrmSettings *>();
+        }
+        QVERIFY(settings);
+        const int others = int(m_window->mdiArea()->subWindowList().size()) - 1;
+        if (saveFirst)
+            QTest::mouseClick(settings->findChild<QPushButton *>(QStringLiteral("Editbtn")), Qt::LeftButton);
+        QTest::mouseClick(settings->findChild<QPushButton *>(QStringLiteral("Exitbtn")), Qt::LeftButton);
+        settle();
+        // No empty frame stays behind: every frame left holds its screen.
+        QCOMPARE(windowsOf<FrmSettings>(), 0);
+        QCOMPARE(int(m_window->mdiArea()->subWindowList().size()), others);
+        for (QMdiSubWindow *sub : m_window->mdiArea()->subWindowList())
+            QVERIFY(sub->widget());
+    }
+
+    void firstLogOnPutsTheSettingsInFront()
+    {
+        m_window->resize(1280, 800);
+        FrmSettings *settings = firstLogOn();
+        QVERIFY(settings);
+        QCOMPARE(windowsOf<FrmGlobalStatus>(), 1);
+        QMdiArea *area = m_window->mdiArea();
+        QCOMPARE(area->activeSubWindow(), settings->subWindow());
+        QCOMPARE(area->subWindowList(QMdiArea::StackingOrder).last(), settings->subWindow());
+        auto *grid = settings->findChild<QTableWidget *>(QStringLiteral("MGrid"));
+        QCOMPARE(settings->focusWidget(), grid);
+        QCOMPARE(grid->currentRow(), 0);
+        QCOMPARE(grid->currentColumn(), 3);
+        // Both buttons lie inside the client area, where the user can reach them.
+        for (const char *name : {"Editbtn", "Exitbtn"}) {
+            auto *button = settings->findChild<QPushButton *>(QLatin1String(name));
+            const QRect place(button->mapTo(area->viewport(), QPoint(0, 0)), button->size());
+            QVERIFY2(area->viewport()->rect().contains(place), name);
+        }
+    }
+
+    void secondWindowOfAScreenStepsAside_data()
+    {
+        QTest::addColumn<QString>("commandName");
+        QTest::newRow("item categories") << QStringLiteral("mnuItemCreation");
+        QTest::newRow("clients") << QStringLiteral("mnuClientCreation");
+        QTest::newRow("settings") << QStringLiteral("mnuSettings");
+        QTest::newRow("about box") << QStringLiteral("mnuAbout");
+    }
+    void secondWindowOfAScreenStepsAside()
+    {
+        QFETCH(QString, commandName);
+        logOnAs(true);
+        for (int i = 0; i < 3; ++i)
+            command(qPrintable(commandName))->trigger();
+        QCoreApplication::processEvents();
+        const QList<QMdiSubWindow *> windows = m_window->mdiArea()->subWindowList();
+        QCOMPARE(windows.size(), 3);
+        const QPoint step = windows[1]->pos() - windows[0]->pos();
+        QCOMPARE(step.x(), 10);
+        QVERIFY(step.y() > 0);
+        QCOMPARE(windows[2]->pos() - windows[1]->pos(), step);
+    }
+
+    void tilingNeverSqueezesAScreenBelowItsControls_data()
+    {
+        QTest::addColumn<QString>("commandName");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("horizontally") << QStringLiteral("mnuTileHorizontally") << true;
+        QTest::newRow("vertically") << QStringLiteral("mnuTileVertically") << false;
+    }
+    void tilingNeverSqueezesAScreenBelowItsControls()
+    {
+        QFETCH(QString, commandName);
+        QFETCH(bool, stacked);
+        m_window->resize(1280, 800);
+        for (int i = 0; i < 5; ++i)
+            command("mnuClientCreation")->trigger();
+        QCoreApplication::processEvents();
+        command(qPrintable(commandName))->trigger();
+        QCoreApplication::processEvents();
+        const QList<QMdiSubWindow *> windows = m_window->mdiArea()->subWindowList();
+        QCOMPARE(windows.size(), 5);
+        for (int i = 0; i < windows.size(); ++i) {
+            const QSize least = windows[i]->widget()->minimumSizeHint();
+            QVERIFY2(windows[i]->widget()->width() >= least.width(), qPrintable(QString::number(i)));
+            QVERIFY2(windows[i]->widget()->height() >= least.height(), qPrintable(QString::number(i)));
+            if (i > 0) {
+                const QRect previous = windows[i - 1]->geometry();
+                if (stacked)
+                    QCOMPARE(windows[i]->geometry().top(), previous.bottom() + 1);
+                else
+                    QCOMPARE(windows[i]->geometry().left(), previous.right() + 1);
+            }
+        }
+        QScrollBar *scroll = stacked ? m_window->mdiArea()->verticalScrollBar()
+                                     : m_window->mdiArea()->horizontalScrollBar();
+        QVERIFY(scroll->isVisible());
+    }
+
+    void reLogOnOntoAnotherFileClosesTheWindows_data()
+    {
+        QTest::addColumn<bool>("otherFile");
+        QTest::addColumn<bool>("typing");
+        QTest::addColumn<QString>("answers");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("another file, nothing unsaved") << true << false << QString() << 0 << true;
+        QTest::newRow("another file, typing discarded") << true << true << QStringLiteral("Yes") << 1 << true;
+        // No keeps the dialog open on the old file; its Cancel then asks again before ending.
+        QTest::newRow("another file, typing kept") << true << true << QStringLiteral("No No") << 2 << false;
+        QTest::newRow("the same file keeps the windows") << false << true << QString() << 0 << false;
+    }
+    void reLogOnOntoAnotherFileClosesTheWindows()
+    {
+        QFETCH(bool, otherFile);
+        QFETCH(bool, typing);
+        QFETCH(QString, answers);
+        QFETCH(int, questions);
+        QFETCH(bool, closed);
+        m_db->setSetting(QStringLiteral("CompanyName"), QStringLiteral("Acme"));
+        m_db->addClient(QStringLiteral("Alpha"));
+        const TestDatabase other(m_fakes->appFolder(), QStringLiteral("other"));
+        other.setSetting(QStringLiteral("CompanyName"), QStringLiteral("Beta Ltd"));
+        other.addClient(QStringLiteral("Bravo"));
+        logOnAs(true);
+        Globals().UserFullName = QStringLiteral("First User");
+        m_window->completeStartUp();
+        command("mnuClientCreation")->trigger();
+        QCoreApplication::processEvents();
+        auto *clients = m_window->findChild<ClientCreation *>();
+        QVERIFY(clients);
+        if (typing) {
+            QTest::mouseClick(clients->findChild<QPushButton *>(QStringLiteral("Editbtn")), Qt::LeftButton);
+            clients->findChild<QLineEdit *>(QStringLiteral("TxtCompanyName"))->setText(QStringLiteral("Alpha 2"));
+        }
+        m_fakes->messages.answers = scripted(answers);
+        const QString target = otherFile ? other.path() : m_db->path();
+        answerLogOn(target);
+        command("mnuReLogOn")->trigger();
+        settle();
+
+        QCOMPARE(m_fakes->messages.shown.size(), questions);
+        for (const RecordedMessage &message : m_fakes->messages.shown)
+            verifyDiscardQuestion(message);
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(windowsOf<ClientCreation>(), closed ? 0 : 1);
+        QCOMPARE(windowsOf<FrmGlobalStatus>(), closed ? 0 : 1);
+        if (closed) {
+            QCOMPARE(DbConnection().path(), other.path());
+            QCOMPARE(m_window->windowTitle(), QStringLiteral("Beta Ltd | Welcome: Ada Admin"));
+            QCOMPARE(other.scalar(QStringLiteral("SELECT CompanyName FROM Clients")).toString(), QStringLiteral("Bravo"));
+        } else {
+            // Kept windows stay on the file they show; the title keeps the first user.
+            QCOMPARE(DbConnection().path(), m_db->path());
+            QCOMPARE(m_window->windowTitle(), QStringLiteral("Acme | Welcome: First User"));
+            QCOMPARE(clients->state(), typing ? RecordScreen::State::Edit : RecordScreen::State::Browse);
+        }
+    }
+
+    void endingTheProgramAsksBeforeLosingTyping_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("typing");
+        QTest::addColumn<QString>("answers");
+        QTest::addColumn<bool>("ends");
+        for (const QString &way : {QStringLiteral("Exit"), QStringLiteral("close control"),
+                                  QStringLiteral("ReLog On Cancel"), QStringLiteral("ReLog On Escape")}) {
+            QTest::addRow("%s, nothing unsaved", qPrintable(way)) << way << false << QString() << true;
+            QTest::addRow("%s, typing discarded", qPrintable(way)) << way << true << QStringLiteral("Yes") << true;
+            QTest::addRow("%s, typing kept", qPrintable(way)) << way << true << QStringLiteral("No") << false;
+        }
+    }
+    void endingTheProgramAsksBeforeLosingTyping()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, typing);
+        QFETCH(QString, answers);
+        QFETCH(bool, ends);
+        logOnAs(true);
+        RecordScreen *screen = screenWithTyping();
+        QVERIFY(screen);
+        if (!typing)
+            QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("Exitbtn")), Qt::LeftButton);
+        QCOMPARE(screen->state(), typing ? RecordScreen::State::Edit : RecordScreen::State::Browse);
+        m_fakes->messages.answers = scripted(answers);
+        if (way == u"Exit") {
+            command("mnuExit")->trigger();
+        } else if (way == u"close control") {
+            m_window->close();
+        } else {
+            leaveLogOn(way.endsWith(u"Escape"));
+            command("mnuReLogOn")->trigger();
+        }
+        QCOMPARE(m_fakes->messages.shown.size(), typing ? 1 : 0);
+        if (typing)
+            verifyDiscardQuestion(m_fakes->messages.last());
+        QCOMPARE(m_window->isVisible(), !ends);
+        if (!ends) {
+            QCOMPARE(screen->state(), RecordScreen::State::Edit);
+            QCOMPARE(screen->findChild<QLineEdit *>(QStringLiteral("TXTItemName"))->text(), QStringLiteral("Boiler 2"));
+        }
     }
 };
 
