@@ -1,6 +1,7 @@
 #include "recordscreen.h"
 
 
+#include "dates.h"
 #include "dberror.h"
 #include "entermovesfocus.h"
 #include "errors.h"
@@ -57,6 +58,36 @@ QPushButton *makeButton(const QString &caption, const QString &name, QWidget *pa
 
 } // namespace
 
+RecordScreenSql RecordScreenSql::standard(const QString &t, const QString &keyColumn)
+{
+    const QString from = QStringLiteral("Select * from ") + t;
+    return {.firstRow = QStringLiteral("select top 1 * from ") + t + QStringLiteral(" order by id"),
+            .rowById = QStringLiteral("select * from ") + t + QStringLiteral(" where id = %1"),
+            .firstInOrder = from + QStringLiteral(" where id= (select min(id) from ") + t + u')',
+            .before = from + QStringLiteral(" where id= (select max(id) from ") + t + QStringLiteral(" where id< %1)"),
+            .after = from + QStringLiteral(" where id = (select min(id) from ") + t + QStringLiteral(" where id > %1)"),
+            .lastInOrder = from + QStringLiteral(" where id = (select max(id) from ") + t + u')',
+            .rowByKey = keyColumn.isEmpty() ? QString() : from + QStringLiteral(" where ") + keyColumn + QStringLiteral(" = '%1'"),
+            .back = from + QStringLiteral(" where id= %1"),
+            .emptyForAppend = from + QStringLiteral(" where id=-1 "),
+            .rowForEdit = from + QStringLiteral(" where id=%1 "),
+            .remove = QStringLiteral("delete  from ") + t + QStringLiteral(" where id= %1")};
+}
+
+RecordScreenSql RecordScreenSql::over(const RecordScreenSql &defaults) const
+{
+    RecordScreenSql merged = *this;
+    for (QString RecordScreenSql::*statement :
+         {&RecordScreenSql::firstRow, &RecordScreenSql::rowById, &RecordScreenSql::firstInOrder,
+          &RecordScreenSql::before, &RecordScreenSql::after, &RecordScreenSql::lastInOrder,
+          &RecordScreenSql::rowByKey, &RecordScreenSql::back, &RecordScreenSql::emptyForAppend,
+          &RecordScreenSql::rowForEdit, &RecordScreenSql::remove}) {
+        if ((merged.*statement).isEmpty())
+            merged.*statement = defaults.*statement;
+    }
+    return merged;
+}
+
 RecordScreen::RecordScreen(QWidget *parent) : ChildWindow(parent)
 {
     auto *outer = new QVBoxLayout(this);
@@ -99,12 +130,16 @@ RecordScreen::RecordScreen(QWidget *parent) : ChildWindow(parent)
 void RecordScreen::configure(const RecordScreenConfig &config)
 {
     m_config = config;
+    if (!config.table.isEmpty())
+        m_config.sql = config.sql.over(RecordScreenSql::standard(config.table, config.keyColumn));
     setWindowTitle(config.title);
     setHasCloseControl(config.hasCloseControl);
     if (config.keyField)
         config.keyField->installEventFilter(this);
 
-    QList<QWidget *> order = config.fields;
+    QList<QWidget *> order;
+    for (const RecordField &field : config.fields)
+        order << field.widget;
     order << config.otherTabStops;
     order << QList<QWidget *>{m_addButton, m_editButton, m_deleteButton, m_topButton,
                               m_previousButton, m_nextButton, m_bottomButton, m_exitButton};
@@ -146,10 +181,45 @@ bool RecordScreen::openOnRecord(const QString &id, const QString &keyText)
 
 // ---- helpers for members
 
-bool RecordScreen::nameInUse(const QString &countSql, const QString &typed) const
+bool RecordScreen::cansave()
 {
-    const QString name = SqlText::typed(typed);
-    return !name.isEmpty() && count(QString(countSql).replace(QStringLiteral("%1"), name)) > 0;
+    if (!validate())
+        return false;
+    if (m_state == State::New && !m_config.duplicateNameMessage.isEmpty() && nameInUse())
+        return refuseSave(m_config.duplicateNameMessage, m_config.keyField);
+    return true;
+}
+
+// The engine ignores letter case, so a name differing only in case is in use too.
+bool RecordScreen::nameInUse() const
+{
+    if (!m_config.keyField || m_config.keyColumn.isEmpty())
+        return false;
+    const QString name = SqlText::typed(m_config.keyField->text());
+    return !name.isEmpty() &&
+           count(QStringLiteral("select count(*) as cnt from  ") + m_config.table + QStringLiteral(" where ") +
+                 m_config.keyColumn + QStringLiteral("='") + name + QStringLiteral("' ")) > 0;
+}
+
+bool RecordScreen::deleteGuardsAllow()
+{
+    bool allowed = true;
+    for (const DeleteGuard &guard : std::as_const(m_config.deleteGuards)) {
+        if (count(withId(guard.countSql)) > 0) {
+            showMessage(guard.message, MsgIcon::Critical);
+            allowed = false;
+        }
+    }
+    return allowed;
+}
+
+bool RecordScreen::referencedElsewhere() const
+{
+    for (const DeleteGuard &guard : m_config.deleteGuards) {
+        if (count(withId(guard.countSql)) > 0)
+            return true;
+    }
+    return false;
 }
 
 bool RecordScreen::refuseSave(const QString &message, QWidget *field)
@@ -178,8 +248,40 @@ int RecordScreen::count(const QString &sql) const
 void RecordScreen::display(const Recordset &rs)
 {
     m_currentId = rs.text(QStringLiteral("id"));
+    showColumns(rs);
     showRecord(rs);
     m_rowOnDisplay = true;
+}
+
+void RecordScreen::showColumns(const Recordset &rs)
+{
+    for (const RecordField &field : std::as_const(m_config.fields)) {
+        if (field.column.isEmpty())
+            continue;
+        if (auto *line = qobject_cast<QLineEdit *>(field.widget))
+            line->setText(rs.text(field.column).trimmed());
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(field.widget))
+            memo->setPlainText(rs.text(field.column).trimmed());
+        else if (auto *check = qobject_cast<QCheckBox *>(field.widget))
+            check->setChecked(rs.value(field.column).toBool());
+    }
+}
+
+void RecordScreen::writeColumns(Recordset &rs, SaveMode mode)
+{
+    for (const RecordField &field : std::as_const(m_config.fields)) {
+        if (field.column.isEmpty())
+            continue;
+        if (auto *line = qobject_cast<QLineEdit *>(field.widget))
+            rs.setValue(field.column, field.dropApostrophes ? SqlText::typed(line->text()) : line->text().trimmed());
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(field.widget))
+            rs.setValue(field.column, memo->toPlainText().trimmed());
+        else if (auto *check = qobject_cast<QCheckBox *>(field.widget))
+            rs.setValue(field.column, check->isChecked());
+    }
+    if (mode == SaveMode::New && !m_config.creationDateColumn.isEmpty())
+        rs.setValue(m_config.creationDateColumn, today().toString(QLatin1String(Dates::kDisplayFormat)));
+    writeRecord(rs, mode);
 }
 
 qint64 RecordScreen::currentIdNumber() const
@@ -196,24 +298,24 @@ QString RecordScreen::withId(const QString &pattern) const
 
 void RecordScreen::lockFields()
 {
-    for (QWidget *field : std::as_const(m_config.fields))
-        field->setEnabled(false);
+    for (const RecordField &field : std::as_const(m_config.fields))
+        field.widget->setEnabled(false);
 }
 
 void RecordScreen::unlockFields()
 {
-    for (QWidget *field : std::as_const(m_config.fields))
-        field->setEnabled(true);
+    for (const RecordField &field : std::as_const(m_config.fields))
+        field.widget->setEnabled(true);
 }
 
 void RecordScreen::clearFields()
 {
-    for (QWidget *field : std::as_const(m_config.fields)) {
-        if (auto *line = qobject_cast<QLineEdit *>(field))
+    for (const RecordField &field : std::as_const(m_config.fields)) {
+        if (auto *line = qobject_cast<QLineEdit *>(field.widget))
             line->clear();
-        else if (auto *memo = qobject_cast<QPlainTextEdit *>(field))
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(field.widget))
             memo->clear();
-        else if (auto *check = qobject_cast<QCheckBox *>(field))
+        else if (auto *check = qobject_cast<QCheckBox *>(field.widget))
             check->setChecked(false);
     }
     m_rowOnDisplay = false;
@@ -254,7 +356,7 @@ void RecordScreen::addClicked()
             return;
         Recordset rs = query(m_config.sql.emptyForAppend, false);
         rs.addNew();
-        writeRecord(rs, SaveMode::New);
+        writeColumns(rs, SaveMode::New);
         rs.update();
         rs.close();
         // The engine gave the new row the highest id.
@@ -284,7 +386,7 @@ void RecordScreen::editClicked()
         beforeEditSave();
         DbConnection().beginTrans();
         Recordset rs = query(withId(m_config.sql.rowForEdit), false);
-        writeRecord(rs, SaveMode::Edit);
+        writeColumns(rs, SaveMode::Edit);
         rs.update();
         rs.close();
         afterEditWrite();
@@ -308,7 +410,7 @@ void RecordScreen::deleteClicked()
         if (m_config.deleteNeedsKeyText &&
             (!m_config.keyField || m_config.keyField->text().trimmed().isEmpty()))
             return;
-        if (!dependenciesAllowDelete())
+        if (!deleteGuardsAllow())
             return;
         if (showMessage(kDeleteQuestion, MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
             return;

@@ -39,16 +39,54 @@ struct RecordScreenSql {
     QString emptyForAppend;  // updatable, returns no row
     QString rowForEdit;      // updatable, the current row
     QString remove;
+
+    // The block every member runs unless it says otherwise, over table and key column.
+    static RecordScreenSql standard(const QString &table, const QString &keyColumn);
+    // This block with every statement left empty taken from defaults.
+    RecordScreenSql over(const RecordScreenSql &defaults) const;
+};
+
+// A data field. With a column it is shown from and written to that column by the
+// pattern: text trimmed (null gives the empty text), a check box as yes or no. Without
+// one the member shows and writes it.
+struct RecordField {
+    // Not explicit: a field the member handles is named by its widget alone.
+    RecordField(QWidget *field, const QString &columnName = {}, bool withoutApostrophes = false)
+        : widget(field), column(columnName), dropApostrophes(withoutApostrophes) {}
+
+    QWidget *widget;
+    QString column;
+    // Written with every apostrophe removed, as the log-in compares what it is given.
+    bool dropApostrophes;
+};
+
+// Rows of another table that forbid a delete: countSql gives "cnt" with "%1" for the
+// current id; above 0, message is shown (critical) and nothing is deleted.
+struct DeleteGuard {
+    QString countSql;
+    QString message;
 };
 
 struct RecordScreenConfig {
     QString title;
+    // The screen's table and the column its key field shows; together they give the
+    // standard statements, the look-up by key text and the duplicate-name count.
+    QString table;
+    QString keyColumn;
+    // Statements that differ from the standard block; the empty ones are taken from it.
+    RecordScreenSql sql;
     QLineEdit *keyField = nullptr;
     // The data fields in tab order (the key field among them).
-    QList<QWidget *> fields;
+    QList<RecordField> fields;
     // Further controls that take the focus between the fields and the buttons.
     QList<QWidget *> otherTabStops;
-    RecordScreenSql sql;
+    // New rows get today's date ("dd-MM-yyyy") in this column when it is named.
+    QString creationDateColumn;
+    // Every guard is tried, so each one that fails shows its message.
+    QList<DeleteGuard> deleteGuards;
+    // When not empty, a new row whose key text (trimmed, apostrophes removed, letter case
+    // ignored) is in use is refused with this message.
+    QString duplicateNameMessage;
     // Most members are closed by "E&xit" alone.
     bool hasCloseControl = false;
     bool focusKeyOnNew = true;
@@ -69,8 +107,9 @@ public:
     explicit RecordScreen(QWidget *parent = nullptr);
 
     // True when the fields may be saved; otherwise the message has been shown and
-    // the focus put on the field concerned.
-    virtual bool cansave() = 0;
+    // the focus put on the field concerned. The member's own checks come first, then
+    // the duplicate name of a new row.
+    bool cansave();
 
     // Opens the screen on a given row, as another screen hands it over: before the
     // window is shown it only sets the current id and key text; on a window already
@@ -84,10 +123,13 @@ public:
     State state() const { return m_state; }
 
 protected:
-    // The member's part of filling the fields from the current row of rs.
-    virtual void showRecord(const Recordset &rs) = 0;
-    // Sets the member's columns on the row being appended or rewritten.
-    virtual void writeRecord(Recordset &rs, SaveMode mode) = 0;
+    // The member's checks before a save, as cansave describes.
+    virtual bool validate() = 0;
+    // The member's part of filling the fields from the current row of rs, after the
+    // fields with a column have been filled.
+    virtual void showRecord(const Recordset &) {}
+    // Sets the member's own columns on the row being appended or rewritten.
+    virtual void writeRecord(Recordset &, SaveMode) {}
 
     virtual void lockFields();
     virtual void unlockFields();
@@ -97,7 +139,6 @@ protected:
     // Departures, each empty unless a member needs it.
     virtual bool refuseEdit() { return false; }
     virtual bool refuseDelete() { return false; }
-    virtual bool dependenciesAllowDelete() { return true; }
     virtual void beforeEditSave() {}
     virtual void afterEditWrite() {}
     virtual void newPressed() {}
@@ -108,9 +149,10 @@ protected:
     virtual void atTableEnd(const QString &rememberedKey);
     virtual void lookupByName();
 
-    // Whether a new row's name is in use: countSql holds "%1" for the typed name,
-    // which goes in trimmed and without apostrophes; letter case is ignored by the engine.
-    bool nameInUse(const QString &countSql, const QString &typed) const;
+    // Runs the delete guards, each failing one with its message; true when none failed.
+    bool deleteGuardsAllow();
+    // Whether any delete guard counts rows, asking quietly.
+    bool referencedElsewhere() const;
     // A save refused: the critical message, the focus on the field concerned; false.
     bool refuseSave(const QString &message, QWidget *field);
 
@@ -136,6 +178,7 @@ protected:
     void activated() override { windowActivated(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+private:
     QPushButton *m_addButton;
     QPushButton *m_editButton;
     QPushButton *m_deleteButton;
@@ -145,8 +188,11 @@ protected:
     QPushButton *m_bottomButton;
     QPushButton *m_exitButton;
 
-private:
     enum class Move { First, Previous, Next, Last };
+
+    bool nameInUse() const;
+    void showColumns(const Recordset &rs);
+    void writeColumns(Recordset &rs, SaveMode mode);
 
     void setState(State state);
     void navigate(Move move);

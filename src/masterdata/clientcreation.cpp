@@ -14,20 +14,6 @@
 namespace {
 
 namespace Sql {
-// The statements the pattern runs for this screen.
-const RecordScreenSql statements{
-    .firstRow = QStringLiteral("select top 1 * from Clients order by id"),
-    .rowById = QStringLiteral("select * from Clients where id = %1"),
-    .firstInOrder = QStringLiteral("Select * from Clients where id= (select min(id) from Clients)"),
-    .before = QStringLiteral("Select * from Clients where id= (select max(id) from Clients where id< %1)"),
-    .after = QStringLiteral("Select * from Clients where id = (select min(id) from Clients where id > %1)"),
-    .lastInOrder = QStringLiteral("Select * from Clients where id = (select max(id) from Clients)"),
-    .rowByKey = QStringLiteral("Select * from Clients where CompanyName = '%1'"),
-    .back = QStringLiteral("Select * from Clients where id= %1"),
-    .emptyForAppend = QStringLiteral("Select * from Clients where id=-1 "),
-    .rowForEdit = QStringLiteral("Select * from Clients where id=%1 "),
-    .remove = QStringLiteral("delete  from Clients where id= %1")};
-const QString sameName = QStringLiteral("select count(*) as cnt from  Clients where CompanyName='%1' ");
 const QString operationsOfClient = QStringLiteral("select count(*) as cnt from  InvoiceReceipt where ClientID=%1 ");
 
 // Bills per operation of the client: collected, un-collected, and un-collected that
@@ -143,22 +129,26 @@ ClientCreation::ClientCreation(QWidget *parent) : RecordScreen(parent)
 
     RecordScreenConfig config;
     config.title = QStringLiteral("Client Creation");
+    config.table = QStringLiteral("Clients");
+    config.keyColumn = QStringLiteral("CompanyName");
     config.keyField = m_companyName;
-    config.fields = {m_companyName, m_contactName, m_reference, m_phone, m_mobile, m_address};
+    config.fields = {{m_companyName, QStringLiteral("CompanyName")},
+                     {m_contactName, QStringLiteral("ContactName")},
+                     {m_reference, QStringLiteral("Reference")},
+                     {m_phone, QStringLiteral("Phone")},
+                     {m_mobile, QStringLiteral("Mobile")},
+                     {m_address, QStringLiteral("Address")}};
     config.otherTabStops = {m_bills, m_maintenance};
-    config.sql = Sql::statements;
+    config.creationDateColumn = QStringLiteral("CreationDate");
+    config.deleteGuards = {{Sql::operationsOfClient,
+                            QStringLiteral("Item Cannot be deleted, because there are records related to it!!")}};
+    config.duplicateNameMessage = QStringLiteral("Company Name Already Exists");
     configure(config);
     resize(Grid::twipsToPixels(9500, this), 620);
 }
 
-void ClientCreation::showRecord(const Recordset &rs)
+void ClientCreation::showRecord(const Recordset &)
 {
-    m_companyName->setText(rs.text(QStringLiteral("CompanyName")).trimmed());
-    m_contactName->setText(rs.text(QStringLiteral("ContactName")).trimmed());
-    m_reference->setText(rs.text(QStringLiteral("Reference")).trimmed());
-    m_phone->setText(rs.text(QStringLiteral("Phone")).trimmed());
-    m_mobile->setText(rs.text(QStringLiteral("Mobile")).trimmed());
-    m_address->setPlainText(rs.text(QStringLiteral("Address")).trimmed());
     fillBillsStatus(idText());
     fillMaintenanceStatus(idText());
 }
@@ -196,34 +186,10 @@ void ClientCreation::fillMaintenanceStatus(const QString &clientId)
     rs.close();
 }
 
-bool ClientCreation::cansave()
+bool ClientCreation::validate()
 {
     if (m_companyName->text().isEmpty())
         return refuseSave(QStringLiteral("Invalid Client Name"), m_companyName);
-    if (state() == State::New && nameInUse(Sql::sameName, m_companyName->text()))
-        return refuseSave(QStringLiteral("Company Name Already Exists"), m_companyName);
-    return true;
-}
-
-void ClientCreation::writeRecord(Recordset &rs, SaveMode mode)
-{
-    rs.setValue(QStringLiteral("CompanyName"), m_companyName->text().trimmed());
-    rs.setValue(QStringLiteral("ContactName"), m_contactName->text().trimmed());
-    rs.setValue(QStringLiteral("Reference"), m_reference->text().trimmed());
-    rs.setValue(QStringLiteral("Phone"), m_phone->text().trimmed());
-    rs.setValue(QStringLiteral("Mobile"), m_mobile->text().trimmed());
-    rs.setValue(QStringLiteral("Address"), m_address->toPlainText().trimmed());
-    if (mode == SaveMode::New)
-        rs.setValue(QStringLiteral("CreationDate"), today().toString(QLatin1String(Dates::kDisplayFormat)));
-}
-
-bool ClientCreation::dependenciesAllowDelete()
-{
-    if (count(withId(Sql::operationsOfClient)) > 0) {
-        showMessage(QStringLiteral("Item Cannot be deleted, because there are records related to it!!"),
-                    MsgIcon::Critical);
-        return false;
-    }
     return true;
 }
 

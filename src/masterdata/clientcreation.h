@@ -12,12 +12,9 @@ class ClientCreation : public RecordScreen {
 public:
     explicit ClientCreation(QWidget *parent = nullptr);
 
-    bool cansave() override;
-
 protected:
+    bool validate() override;
     void showRecord(const Recordset &rs) override;
-    void writeRecord(Recordset &rs, SaveMode mode) override;
-    bool dependenciesAllowDelete() override;
     void newPressed() override;
 
 private:

@@ -22,25 +22,6 @@ QString highest(const QString &t)
 {
     return QStringLiteral("Select * from ") + t + QStringLiteral(" where id = (select max(id) from ") + t + u')';
 }
-QString lowest(const QString &t)
-{
-    return QStringLiteral("Select * from ") + t + QStringLiteral(" where id = (select min(id) from ") + t + u')';
-}
-QString before(const QString &t)
-{
-    return QStringLiteral("Select * from ") + t + QStringLiteral(" where id = (select max(id) from ") + t +
-           QStringLiteral(" where id < %1)");
-}
-QString after(const QString &t)
-{
-    return QStringLiteral("Select * from ") + t + QStringLiteral(" where id = (select min(id) from ") + t +
-           QStringLiteral(" where id > %1)");
-}
-QString byCode(const QString &t) { return QStringLiteral("Select * from ") + t + QStringLiteral(" where code = '%1'"); }
-QString byId(const QString &t) { return QStringLiteral("Select * from ") + t + QStringLiteral(" where id = %1"); }
-QString emptyForAppend(const QString &t) { return QStringLiteral("Select * from ") + t + QStringLiteral(" where id=-1 "); }
-QString forEdit(const QString &t) { return QStringLiteral("Select * from ") + t + QStringLiteral(" where id=%1 "); }
-QString remove(const QString &t) { return QStringLiteral("delete  from ") + t + QStringLiteral(" where id= %1"); }
 const QString billsWithStatus = QStringLiteral("select count(*) as cnt from  BillingD where status =%1 ");
 const QString linesOfType = QStringLiteral("select count(*) as cnt from  MaintenanceD where type =%1 ");
 } // namespace Sql
@@ -64,6 +45,7 @@ common::common(QWidget *parent) : RecordScreen(parent)
     body()->addStretch(1);
 
     RecordScreenConfig config;
+    config.keyColumn = QStringLiteral("code");
     config.keyField = m_name;
     config.fields = {m_name};
     config.hasCloseControl = true;
@@ -87,29 +69,25 @@ void common::setTableName(const QString &table)
     // The name becomes part of every statement, so only a plain identifier is taken.
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     m_code->setText(identifier.match(table).hasMatch() ? table : QString());
+    const QString t = m_code->text();
     RecordScreenConfig updated = config();
-    updated.sql = statementsFor(m_code->text());
+    updated.table = t;
+    // The window opens on the newest code.
+    updated.sql = {};
+    updated.sql.firstRow = Sql::highest(t);
+    updated.deleteGuards.clear();
+    const QString related =
+        QStringLiteral("We cannot delete this record at the moment because it\u2019s related to another record(s)");
+    if (t == kBStatus)
+        updated.deleteGuards = {{Sql::billsWithStatus, related}};
+    else if (t == kMaintenanceType)
+        updated.deleteGuards = {{Sql::linesOfType, related}};
     configure(updated);
 }
 
 QString common::tableName() const
 {
     return m_code->text();
-}
-
-RecordScreenSql common::statementsFor(const QString &t) const
-{
-    return {.firstRow = Sql::highest(t),
-            .rowById = Sql::byId(t),
-            .firstInOrder = Sql::lowest(t),
-            .before = Sql::before(t),
-            .after = Sql::after(t),
-            .lastInOrder = Sql::highest(t),
-            .rowByKey = Sql::byCode(t),
-            .back = Sql::byId(t),
-            .emptyForAppend = Sql::emptyForAppend(t),
-            .rowForEdit = Sql::forEdit(t),
-            .remove = Sql::remove(t)};
 }
 
 void common::showRecord(const Recordset &rs)
@@ -134,7 +112,7 @@ void common::unlockFields()
     m_name->setReadOnly(false);
 }
 
-bool common::cansave()
+bool common::validate()
 {
     if (m_name->text().isEmpty()) {
         return refuseSave(QStringLiteral("Invalid Entry"), m_name);
@@ -160,21 +138,7 @@ bool common::refuseDelete()
 
 bool common::canDelsave()
 {
-    QString check;
-    if (tableName() == kBStatus)
-        check = Sql::billsWithStatus;
-    else if (tableName() == kMaintenanceType)
-        check = Sql::linesOfType;
-    if (check.isEmpty() || count(withId(check)) <= 0)
-        return true;
-    showMessage(QStringLiteral("We cannot delete this record at the moment because it\u2019s related to another record(s)"),
-                MsgIcon::Critical);
-    return false;
-}
-
-bool common::dependenciesAllowDelete()
-{
-    return canDelsave();
+    return deleteGuardsAllow();
 }
 
 void common::showHighest()
@@ -204,7 +168,7 @@ void common::lookupByName()
     if (m_name->text().isEmpty() || state() != State::Browse)
         return;
     const QString text = m_name->text().remove(u'\'');
-    Recordset rs = query(QString(Sql::byCode(tableName())).replace(QStringLiteral("%1"), text));
+    Recordset rs = query(QString(config().sql.rowByKey).replace(QStringLiteral("%1"), text));
     if (rs.isEmpty())
         clearFields();
     else

@@ -15,7 +15,6 @@ public:
     void setTableName(const QString &table);
     QString tableName() const;
 
-    bool cansave() override;
     // False (with its message) when rows of another table use the current code.
     bool canDelsave();
 
@@ -23,20 +22,19 @@ public:
     static QString TableTitle(const QString &table);
 
 protected:
+    bool validate() override;
     void showRecord(const Recordset &rs) override;
     void writeRecord(Recordset &rs, SaveMode mode) override;
     void lockFields() override;
     void unlockFields() override;
     bool refuseEdit() override;
     bool refuseDelete() override;
-    bool dependenciesAllowDelete() override;
     void firstShowing() override;
     void windowActivated() override;
     void lookupByName() override;
 
 private:
     void showHighest();
-    RecordScreenSql statementsFor(const QString &table) const;
 
     QLineEdit *m_code;      // the table name, kept out of sight
     QLineEdit *m_name;

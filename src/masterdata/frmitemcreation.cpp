@@ -1,7 +1,6 @@
 #include "frmitemcreation.h"
 
 #include "core/formfields.h"
-#include "core/dates.h"
 #include "core/globals.h"
 #include "core/money.h"
 #include "core/services.h"
@@ -17,20 +16,6 @@
 namespace {
 
 namespace Sql {
-// The statements the pattern runs for this screen.
-const RecordScreenSql statements{
-    .firstRow = QStringLiteral("select top 1 * from item order by id"),
-    .rowById = QStringLiteral("select * from item where id = %1"),
-    .firstInOrder = QStringLiteral("Select * from item where id= (select min(id) from item)"),
-    .before = QStringLiteral("Select * from item where id= (select max(id) from item where id< %1)"),
-    .after = QStringLiteral("Select * from item where id = (select min(id) from item where id > %1)"),
-    .lastInOrder = QStringLiteral("Select * from item where id = (select max(id) from item)"),
-    .rowByKey = QStringLiteral("Select * from item where ItemName = '%1'"),
-    .back = QStringLiteral("Select * from item where id= %1"),
-    .emptyForAppend = QStringLiteral("Select * from item where id=-1 "),
-    .rowForEdit = QStringLiteral("Select * from item where id=%1 "),
-    .remove = QStringLiteral("delete  from item where id= %1")};
-const QString sameName = QStringLiteral("select count(*) as cnt from  item where ItemName='%1' ");
 const QString operationsOfItem = QStringLiteral("select count(*) as cnt from  InvoiceReceipt where ItemID=%1 ");
 const QString sparePartsOfItem = QStringLiteral("select count(*) as cnt from  MaintSPareParts where ItemID=%1 ");
 } // namespace Sql
@@ -89,70 +74,50 @@ FrmItemCreation::FrmItemCreation(QWidget *parent) : RecordScreen(parent)
     grid->setColumnStretch(1, 1);
     body()->addWidget(frame);
 
+    const QString related = QStringLiteral("Item Cannot be deleted, because there are records related to it!!");
     RecordScreenConfig config;
     config.title = QStringLiteral("Item Category Creation");
+    config.table = QStringLiteral("item");
+    config.keyColumn = QStringLiteral("ItemName");
     config.keyField = m_name;
-    config.fields = {m_name, m_price, m_description, m_spareParts};
-    config.sql = Sql::statements;
+    config.fields = {{m_name, QStringLiteral("ItemName")},
+                     m_price,
+                     {m_description, QStringLiteral("Description")},
+                     m_spareParts};
+    config.creationDateColumn = QStringLiteral("CreationDate");
+    config.deleteGuards = {{Sql::operationsOfItem, related}, {Sql::sparePartsOfItem, related}};
+    config.duplicateNameMessage = QStringLiteral("Item Name Already Exisits");
     configure(config);
     resize(560, 340);
 }
 
 void FrmItemCreation::showRecord(const Recordset &rs)
 {
-    m_name->setText(rs.text(QStringLiteral("ItemName")).trimmed());
     const QVariant price = rs.value(QStringLiteral("Price"));
     m_price->setText(price.isNull() ? QStringLiteral("0") : fixedAmount(price));
-    m_description->setPlainText(rs.text(QStringLiteral("Description")).trimmed());
     m_spareParts->setChecked(rs.value(QStringLiteral("SpareParts")).toBool());
 }
 
-bool FrmItemCreation::cansave()
+bool FrmItemCreation::validate()
 {
     if (m_name->text().isEmpty())
         return refuseSave(QStringLiteral("Invalid Item Category Name"), m_name);
     if (!m_price->text().isEmpty() && !isPrice(m_price->text()))
         return refuseSave(QStringLiteral("Invalid Price"), m_price);
-    if (state() == State::New && nameInUse(Sql::sameName, m_name->text()))
-        return refuseSave(QStringLiteral("Item Name Already Exisits"), m_name);
     return true;
 }
 
 void FrmItemCreation::writeRecord(Recordset &rs, SaveMode mode)
 {
-    rs.setValue(QStringLiteral("ItemName"), m_name->text().trimmed());
-    rs.setValue(QStringLiteral("Description"), m_description->toPlainText().trimmed());
     const QString price = m_price->text().trimmed();
     rs.setValue(QStringLiteral("Price"), price.isEmpty() ? QStringLiteral("0.00")
                                                          : Money::fromText(price).toFixed());
-    if (mode == SaveMode::New) {
-        rs.setValue(QStringLiteral("CreationDate"), today().toString(QLatin1String(Dates::kDisplayFormat)));
+    if (mode == SaveMode::New || !m_inUse)
         rs.setValue(QStringLiteral("SpareParts"), m_spareParts->isChecked());
-    } else if (!m_inUse) {
-        rs.setValue(QStringLiteral("SpareParts"), m_spareParts->isChecked());
-    }
-}
-
-bool FrmItemCreation::inUse()
-{
-    return count(withId(Sql::operationsOfItem)) > 0 || count(withId(Sql::sparePartsOfItem)) > 0;
 }
 
 void FrmItemCreation::beforeEditSave()
 {
     // A category that operations or spare-part lines refer to keeps its kind.
-    m_inUse = inUse();
-}
-
-bool FrmItemCreation::dependenciesAllowDelete()
-{
-    bool related = false;
-    for (const QString &check : {Sql::operationsOfItem, Sql::sparePartsOfItem}) {
-        if (count(withId(check)) > 0) {
-            showMessage(QStringLiteral("Item Cannot be deleted, because there are records related to it!!"),
-                        MsgIcon::Critical);
-            related = true;
-        }
-    }
-    return !related;
+    m_inUse = referencedElsewhere();
 }

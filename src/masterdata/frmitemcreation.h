@@ -12,17 +12,13 @@ class FrmItemCreation : public RecordScreen {
 public:
     explicit FrmItemCreation(QWidget *parent = nullptr);
 
-    bool cansave() override;
-
 protected:
+    bool validate() override;
     void showRecord(const Recordset &rs) override;
     void writeRecord(Recordset &rs, SaveMode mode) override;
-    bool dependenciesAllowDelete() override;
     void beforeEditSave() override;
 
 private:
-    bool inUse();
-
     QLineEdit *m_name;
     QLineEdit *m_price;
     RecordMemo *m_description;

@@ -1,7 +1,6 @@
 #include "frmusers.h"
 
 #include "core/formfields.h"
-#include "core/sqltext.h"
 #include "core/passwords.h"
 #include "core/services.h"
 
@@ -13,30 +12,7 @@
 
 namespace {
 
-namespace Sql {
-// The statements the pattern runs for this screen.
-const RecordScreenSql statements{
-    .firstRow = QStringLiteral("select top 1 * from users order by id"),
-    .rowById = QStringLiteral("select * from users where id = %1"),
-    .firstInOrder = QStringLiteral("Select * from users where id= (select min(id) from users)"),
-    .before = QStringLiteral("Select * from users where id= (select max(id) from users where id< %1)"),
-    .after = QStringLiteral("Select * from users where id = (select min(id) from users where id > %1)"),
-    .lastInOrder = QStringLiteral("Select * from users where id = (select max(id) from users)"),
-    .rowByKey = {},  // a move past either end only clears: no look-up
-    .back = QStringLiteral("Select * from users where id= %1"),
-    .emptyForAppend = QStringLiteral("Select * from users where id=-1 "),
-    .rowForEdit = QStringLiteral("Select * from users where id=%1 "),
-    .remove = QStringLiteral("delete  from users where id= %1")};
-const QString reread = QStringLiteral("select * from users where id = %1");
-const QString sameName = QStringLiteral("select count(*) as cnt from  users where UserName='%1' ");
-} // namespace Sql
-
 constexpr qint64 kFirstAdministrator = 1;
-
-QString cleaned(const QLineEdit *box)
-{
-    return SqlText::typed(box->text());
-}
 
 } // namespace
 
@@ -73,22 +49,24 @@ frmusers::frmusers(QWidget *parent) : RecordScreen(parent)
 
     RecordScreenConfig config;
     config.title = QStringLiteral("Users");
+    config.table = QStringLiteral("users");
+    config.keyColumn = QStringLiteral("UserName");
     config.keyField = m_userName;
-    config.fields = {m_userName, m_password, m_firstName, m_lastName, m_isAdmin};
+    config.fields = {{m_userName, QStringLiteral("UserName"), true},
+                     m_password,
+                     {m_firstName, QStringLiteral("FirstName"), true},
+                     {m_lastName, QStringLiteral("LastName"), true},
+                     {m_isAdmin, QStringLiteral("IsAdmin")}};
+    config.duplicateNameMessage = QStringLiteral("User Name Already Exists");
     config.focusKeyOnNew = false;
     config.deleteNeedsKeyText = false;
-    config.sql = Sql::statements;
     configure(config);
     resize(520, 260);
 }
 
-void frmusers::showRecord(const Recordset &rs)
+void frmusers::showRecord(const Recordset &)
 {
-    m_firstName->setText(rs.text(QStringLiteral("FirstName")).trimmed());
-    m_lastName->setText(rs.text(QStringLiteral("LastName")).trimmed());
-    m_userName->setText(rs.text(QStringLiteral("UserName")).trimmed());
     m_password->clear();
-    m_isAdmin->setChecked(rs.value(QStringLiteral("IsAdmin")).toBool());
 }
 
 void frmusers::unlockFields()
@@ -99,7 +77,7 @@ void frmusers::unlockFields()
     m_isAdmin->setEnabled(currentIdNumber() != kFirstAdministrator);
 }
 
-bool frmusers::cansave()
+bool frmusers::validate()
 {
     if (m_userName->text().isEmpty())
         return refuseSave(QStringLiteral("Invalid User Name"), m_userName);
@@ -110,25 +88,19 @@ bool frmusers::cansave()
         return refuseSave(QStringLiteral("Invalid First Name"), m_firstName);
     if (m_lastName->text().isEmpty())
         return refuseSave(QStringLiteral("Invalid Last Name"), m_lastName);
-    if (state() == State::New && nameInUse(Sql::sameName, m_userName->text()))
-        return refuseSave(QStringLiteral("User Name Already Exists"), m_userName);
     return true;
 }
 
 void frmusers::writeRecord(Recordset &rs, SaveMode)
 {
-    rs.setValue(QStringLiteral("UserName"), cleaned(m_userName));
     // Apostrophes go before hashing, as the log-in drops them from what is typed.
     if (!m_password->text().isEmpty())
         rs.setValue(QStringLiteral("Password"), Passwords::hash(Passwords::normalise(m_password->text())));
-    rs.setValue(QStringLiteral("FirstName"), cleaned(m_firstName));
-    rs.setValue(QStringLiteral("LastName"), cleaned(m_lastName));
-    rs.setValue(QStringLiteral("IsAdmin"), m_isAdmin->isChecked());
 }
 
 void frmusers::afterEditWrite()
 {
-    Recordset rs = query(withId(Sql::reread));
+    Recordset rs = query(withId(config().sql.rowById));
     if (!rs.isEmpty())
         display(rs);
     rs.close();

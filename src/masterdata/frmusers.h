@@ -12,9 +12,8 @@ class frmusers : public RecordScreen {
 public:
     explicit frmusers(QWidget *parent = nullptr);
 
-    bool cansave() override;
-
 protected:
+    bool validate() override;
     void showRecord(const Recordset &rs) override;
     void writeRecord(Recordset &rs, SaveMode mode) override;
     void unlockFields() override;
