@@ -349,12 +349,12 @@ void MainWindow::arrangeIcons()
 
 void MainWindow::openDocumentation()
 {
-    services().desktop->openUrl(QUrl::fromLocalFile(Paths::documentationFile()));
+    installed(services().desktop, "desktop").openUrl(QUrl::fromLocalFile(Paths::documentationFile()));
 }
 
 void MainWindow::openWebsite()
 {
-    services().desktop->openUrl(QUrl(QString::fromLatin1(kWebsite)));
+    installed(services().desktop, "desktop").openUrl(QUrl(QString::fromLatin1(kWebsite)));
 }
 
 void MainWindow::openAbout()

@@ -113,9 +113,12 @@ public:
     PickResult pick(PickListKind kind, const QString &filter) override
     {
         const auto dialog = m_dialogs.find(kind);
-        if (dialog == m_dialogs.end() || !dialog->second)
-            qFatal("no pick list registered for kind %d", static_cast<int>(kind));
-        return dialog->second(filter);
+        if (dialog != m_dialogs.end() && dialog->second)
+            return dialog->second(filter);
+        // A list the program forgot to provide: the caller sees a cancel and the
+        // user loses nothing typed.
+        qCritical("No pick list is registered for the kind %d", static_cast<int>(kind));
+        return {};
     }
     void add(PickListKind kind, PickListDialog dialog) { m_dialogs[kind] = std::move(dialog); }
 

@@ -273,7 +273,11 @@ private Q_SLOTS:
             return PickResult{true, 7, QStringLiteral("Filter cartridge")};
         });
         const PickResult result = pickFromList(PickListKind::SparePartCategories, QStringLiteral("filt"));
+        // A list nobody provided answers as a cancel, so the caller keeps its state.
+        QTest::ignoreMessage(QtCriticalMsg, "No pick list is registered for the kind 0");
+        const PickResult unprovided = pickFromList(PickListKind::Clients, QStringLiteral("a"));
         services() = fakes;
+        QVERIFY(!unprovided.picked);
         QCOMPARE(filterSeen, QStringLiteral("filt"));
         QVERIFY(result.picked);
         QCOMPARE(result.id, 7);
