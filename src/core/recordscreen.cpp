@@ -319,6 +319,7 @@ void RecordScreen::clearFields()
             check->setChecked(false);
     }
     m_rowOnDisplay = false;
+    fieldsCleared();
 }
 
 // ---- states
@@ -336,6 +337,7 @@ void RecordScreen::setState(State state)
                                 m_bottomButton})
         button->setEnabled(browse);
     m_exitButton->setEnabled(true);
+    stateChanged(state);
 }
 
 void RecordScreen::addClicked()
@@ -412,11 +414,21 @@ void RecordScreen::deleteClicked()
             return;
         if (!deleteGuardsAllow())
             return;
-        if (showMessage(kDeleteQuestion, MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+        if (showMessage(deleteQuestion(), MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
             return;
-        DbConnection().execute(withId(m_config.sql.remove));
+        removeRecord();
         clearFields();
     });
+}
+
+QString RecordScreen::deleteQuestion()
+{
+    return kDeleteQuestion;
+}
+
+void RecordScreen::removeRecord()
+{
+    DbConnection().execute(withId(m_config.sql.remove));
 }
 
 void RecordScreen::exitClicked()

@@ -135,6 +135,8 @@ protected:
     virtual void unlockFields();
     // Empties the fields; the current id stays, but no row is on display any more.
     void clearFields();
+    // The member's part of clearing, after the fields have been emptied.
+    virtual void fieldsCleared() {}
 
     // Departures, each empty unless a member needs it.
     virtual bool refuseEdit() { return false; }
@@ -142,6 +144,11 @@ protected:
     virtual void beforeEditSave() {}
     virtual void afterEditWrite() {}
     virtual void newPressed() {}
+    // After every change of state, so that the member's own controls can follow it.
+    virtual void stateChanged(State) {}
+    // The question asked before a delete, and the delete once it is answered Yes.
+    virtual QString deleteQuestion();
+    virtual void removeRecord();
     virtual void firstShowing();
     virtual void windowActivated() {}
     // When a move finds no neighbour: by default the row that was shown is found
