@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "core/globals.h"
 #include "core/services.h"
+#include "masterdata/helplist.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -26,6 +27,7 @@ int runApplication(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     // Once, for the whole run: nothing further down installs a service of its own.
     installRealServices();
+    registerHelpLists();
 
     if (isCommandLineTask(arguments)) {
         // Command-line tasks need no display.

@@ -15,6 +15,7 @@
 #include "masterdata/frmitemcreation.h"
 #include "masterdata/frmsettings.h"
 #include "masterdata/frmusers.h"
+#include "operations/frmoperation.h"
 #include "search/frmglobalstatus.h"
 
 #include <QApplication>
@@ -125,7 +126,8 @@ void MainWindow::buildMenus()
 
     QMenu *operation = menuBar()->addMenu(QStringLiteral("Operation"));
     operation->setObjectName(QStringLiteral("mnuOperation"));
-    addCommand(operation, QStringLiteral("Operation Creation"), QStringLiteral("mnuOperationCreation"), nothingYet);
+    addCommand(operation, QStringLiteral("Operation Creation"), QStringLiteral("mnuOperationCreation"),
+               [this] { openScreen(ScreenKinds::Operation); });
     addCommand(operation, QStringLiteral("Global Search"), QStringLiteral("mnuGlobalSearch"), nothingYet);
     addCommand(operation, QStringLiteral("Global Status"), QStringLiteral("mnuGlobalStatus"),
                &MainWindow::openGlobalStatus);
@@ -170,6 +172,7 @@ void MainWindow::registerScreens()
 {
     registerScreen(ScreenKinds::ItemCategories, [] { return new FrmItemCreation; });
     registerScreen(ScreenKinds::Clients, [] { return new ClientCreation; });
+    registerScreen(ScreenKinds::Operation, [] { return new FrmOperation; });
 }
 
 void MainWindow::registerScreen(const QString &kind, ScreenFactory factory)

@@ -386,6 +386,7 @@ void RecordScreen::clearFields()
             check->setChecked(false);
     }
     m_rowOnDisplay = false;
+    fieldsCleared();
 }
 
 // ---- states
@@ -403,6 +404,7 @@ void RecordScreen::setState(State state)
                                 m_bottomButton})
         button->setEnabled(browse);
     m_exitButton->setEnabled(true);
+    stateChanged(state);
 }
 
 void RecordScreen::addClicked()
@@ -485,12 +487,22 @@ void RecordScreen::deleteClicked()
         if (!deleteGuardsAllow())
             return;
         // Enter alone must not delete.
-        if (showMessage(kDeleteQuestion, MsgIcon::Question, MsgButtons::YesNo, {}, MsgAnswer::No) !=
+        if (showMessage(deleteQuestion(), MsgIcon::Question, MsgButtons::YesNo, {}, MsgAnswer::No) !=
             MsgAnswer::Yes)
             return;
-        DbConnection().execute(withId(m_config.sql.remove));
+        removeRecord();
         clearFields();
     });
+}
+
+QString RecordScreen::deleteQuestion()
+{
+    return kDeleteQuestion;
+}
+
+void RecordScreen::removeRecord()
+{
+    DbConnection().execute(withId(m_config.sql.remove));
 }
 
 void RecordScreen::exitClicked()
@@ -538,14 +550,18 @@ void RecordScreen::navigate(Move move)
         sql = withId(m_config.sql.lastInOrder);
         break;
     }
+    bool found = false;
     trapErrors([&] {
         Recordset rs = query(sql);
         if (!rs.isEmpty()) {
             rs.moveFirst();
             display(rs);
+            found = true;
         }
         rs.close();
     });
+    if (!found)
+        atTableEnd();
     lockFields();
 }
 

@@ -148,14 +148,24 @@ protected:
     void clearFields();
     // Locked: readable and selectable, not editable, out of the Tab order.
     void setFieldLocked(QWidget *field, bool locked);
+    // The member's part of clearing, after the fields have been emptied.
+    virtual void fieldsCleared() {}
 
     // Departures, each empty unless a member needs it.
     virtual bool refuseEdit() { return false; }
     virtual bool refuseDelete() { return false; }
     virtual void beforeEditSave() {}
     virtual void newPressed() {}
+    // After every change of state, so that the member's own controls can follow it.
+    virtual void stateChanged(State) {}
+    // The question asked before a delete, and the delete once it is answered Yes.
+    virtual QString deleteQuestion();
+    virtual void removeRecord();
     virtual void firstShowing();
     virtual void windowActivated() {}
+    // A move found no neighbour, or failed; the row on display stays unless the
+    // member clears it.
+    virtual void atTableEnd() {}
     // Leaving the key field while it takes typing in the browse state.
     virtual void lookupByName();
 

@@ -212,6 +212,7 @@ private Q_SLOTS:
         QTest::newRow("about box") << QStringLiteral("mnuAbout");
         QTest::newRow("item categories") << QStringLiteral("mnuItemCreation");
         QTest::newRow("clients") << QStringLiteral("mnuClientCreation");
+        QTest::newRow("operations") << QStringLiteral("mnuOperationCreation");
     }
     void screensOpenCentred()
     {
@@ -281,7 +282,7 @@ private Q_SLOTS:
 
     void commandsNotBuiltYetDoNothing()
     {
-        for (const char *name : {"mnuOperationCreation", "mnuGlobalSearch", "mnuMaintenanceReport",
+        for (const char *name : {"mnuGlobalSearch", "mnuMaintenanceReport",
                                  "mnuBillingReport", "mnuClientsByMaintenanceType", "mnuBillingPerformance"})
             command(name)->trigger();
         QVERIFY(m_window->mdiArea()->subWindowList().isEmpty());

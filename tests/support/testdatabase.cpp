@@ -66,6 +66,21 @@ int TestDatabase::addItem(const QString &itemName, bool spareParts, double price
     return scalar(QStringLiteral("SELECT max(id) FROM item")).toInt();
 }
 
+int TestDatabase::addClient(const QString &companyName, const QVariant &contactName,
+                            const QVariant &reference) const
+{
+    exec(QStringLiteral("INSERT INTO Clients (CompanyName, ContactName, Reference, CreationDate) VALUES (?, ?, ?, ?)"),
+         {companyName, contactName, reference, QStringLiteral("2026-01-01")});
+    return scalar(QStringLiteral("SELECT max(id) FROM Clients")).toInt();
+}
+
+int TestDatabase::addDescribedItem(const QString &itemName, bool spareParts, const QVariant &description) const
+{
+    exec(QStringLiteral("INSERT INTO item (ItemName, Description, Price, SpareParts, CreationDate) VALUES (?, ?, 0, ?, ?)"),
+         {itemName, description, spareParts ? 1 : 0, QStringLiteral("2026-01-01")});
+    return scalar(QStringLiteral("SELECT max(id) FROM item")).toInt();
+}
+
 int TestDatabase::addOperation(int clientId, int itemId, double amount, const QString &invoiceRef,
                                const QString &receiptRef, const QDate &created) const
 {

@@ -1,0 +1,19 @@
+#include "datebox.h"
+
+#include "dates.h"
+
+DateBox::DateBox(QWidget *parent) : QLineEdit(parent)
+{
+    setInputMask(QStringLiteral("99-99-9999;_"));
+    setToolTip(QLatin1String(Dates::kDisplayFormat));
+}
+
+QDate DateBox::date() const
+{
+    return QDate::fromString(text(), QLatin1String(Dates::kDisplayFormat));
+}
+
+void DateBox::setDate(const QDate &date)
+{
+    setText(date.isValid() ? date.toString(QLatin1String(Dates::kDisplayFormat)) : QString());
+}
