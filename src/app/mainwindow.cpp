@@ -13,6 +13,7 @@
 #include "masterdata/frmitemcreation.h"
 #include "masterdata/frmsettings.h"
 #include "masterdata/frmusers.h"
+#include "search/frmglobalsearch.h"
 #include "search/frmglobalstatus.h"
 
 #include <QApplication>
@@ -117,7 +118,8 @@ void MainWindow::buildMenus()
     QMenu *operation = menuBar()->addMenu(QStringLiteral("Operation"));
     operation->setObjectName(QStringLiteral("mnuOperation"));
     addCommand(operation, QStringLiteral("Operation Creation"), QStringLiteral("mnuOperationCreation"), nothingYet);
-    addCommand(operation, QStringLiteral("Global Search"), QStringLiteral("mnuGlobalSearch"), nothingYet);
+    addCommand(operation, QStringLiteral("Global Search"), QStringLiteral("mnuGlobalSearch"),
+               [this] { showChild(new FrmGlobalSearch); });
     addCommand(operation, QStringLiteral("Global Status"), QStringLiteral("mnuGlobalStatus"),
                &MainWindow::openGlobalStatus);
 

@@ -59,6 +59,15 @@ int TestDatabase::addClient(const QString &companyName, const QDate &created) co
     return scalar(QStringLiteral("SELECT max(id) FROM Clients")).toInt();
 }
 
+int TestDatabase::addClient(const QString &companyName, const QString &contactName,
+                            const QString &reference, const QDate &created) const
+{
+    exec(QStringLiteral("INSERT INTO Clients (CompanyName, ContactName, Reference, CreationDate) "
+                        "VALUES (?, ?, ?, ?)"),
+         {companyName, contactName, reference, isoDate(created)});
+    return scalar(QStringLiteral("SELECT max(id) FROM Clients")).toInt();
+}
+
 int TestDatabase::addItem(const QString &itemName, bool spareParts, double price) const
 {
     exec(QStringLiteral("INSERT INTO item (ItemName, Price, SpareParts, CreationDate) VALUES (?, ?, ?, ?)"),

@@ -24,6 +24,9 @@ public:
                 const QString &firstName = QStringLiteral("First"),
                 const QString &lastName = QStringLiteral("Last")) const;
     int addClient(const QString &companyName, const QDate &created = QDate(2026, 1, 1)) const;
+    // A client with its contact and reference; a null date leaves the creation date empty.
+    int addClient(const QString &companyName, const QString &contactName, const QString &reference,
+                  const QDate &created = QDate(2026, 1, 1)) const;
     int addItem(const QString &itemName, bool spareParts = false, double price = 0) const;
     int addOperation(int clientId, int itemId, double amount = 0,
                      const QString &invoiceRef = QStringLiteral("INV"),
