@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace GlobalSearch {
 
@@ -293,6 +294,9 @@ void fillGrid(Grid *grid, const QList<QStringList> &rows)
     QTableWidgetItem prototype;
     prototype.setFlags(prototype.flags() & ~Qt::ItemIsEditable);
     prototype.setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The rows exist already; each cell's change notice would only ask for a repaint
+    // that the single update below does.
+    const QSignalBlocker quiet(grid->model());
     for (int r = 0; r < rows.size(); ++r) {
         const QStringList &cells = rows.at(r);
         for (int c = 0; c < columns; ++c) {
@@ -302,6 +306,7 @@ void fillGrid(Grid *grid, const QList<QStringList> &rows)
         }
     }
     grid->setUpdatesEnabled(true);
+    grid->viewport()->update();
 }
 
 } // namespace
