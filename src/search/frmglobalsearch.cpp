@@ -335,7 +335,7 @@ FrmGlobalSearch::FrmGlobalSearch(QWidget *parent)
     keywordsLabel->setBuddy(m_keywords);
     m_kind->addItems(GlobalSearch::kindCaptions());
     m_kind->setCurrentIndex(-1);
-    m_kind->setMinimumContentsLength(20);
+    m_kind->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_hint->setAccessibleName(QStringLiteral("Filter hint"));
     m_grid->setAccessibleName(QStringLiteral("Results"));
     m_grid->setToolTip(QStringLiteral("* Double click line to view related record"));
@@ -359,7 +359,6 @@ FrmGlobalSearch::FrmGlobalSearch(QWidget *parent)
     buttons->addWidget(exitButton);
     layout->addLayout(buttons, 3, 0, 1, 4);
     layout->setColumnStretch(2, 1);
-    resize(Grid::twipsToPixels(11500, this), Grid::twipsToPixels(6500, this));
 
     connect(m_kind, &QComboBox::activated, this, [this] { chooseKind(); });
     connect(searchButton, &QPushButton::clicked, this, [this] { trapErrors([this] { search(); }); });
@@ -367,6 +366,11 @@ FrmGlobalSearch::FrmGlobalSearch(QWidget *parent)
     connect(exitButton, &QPushButton::clicked, this, [this] { closeWindow(); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { trapErrors([this, row] { openRow(row); }); });
+}
+
+QSize FrmGlobalSearch::sizeHint() const
+{
+    return QSize(Grid::twipsToPixels(10500, this), Grid::twipsToPixels(6000, this));
 }
 
 void FrmGlobalSearch::activated()

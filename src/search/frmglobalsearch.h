@@ -42,6 +42,9 @@ class FrmGlobalSearch : public ChildWindow {
 public:
     explicit FrmGlobalSearch(QWidget *parent = nullptr);
 
+    // Wide enough for the operations' columns without scrolling.
+    QSize sizeHint() const override;
+
 protected:
     // Coming back from a screen opened on a row shows the rows as they now are.
     void activated() override;

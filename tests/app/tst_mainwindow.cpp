@@ -214,7 +214,7 @@ private Q_SLOTS:
 
     void commandsNotBuiltYetDoNothing()
     {
-        for (const char *name : {"mnuOperationCreation", "mnuGlobalSearch", "mnuMaintenanceReport",
+        for (const char *name : {"mnuOperationCreation", "mnuMaintenanceReport",
                                  "mnuBillingReport", "mnuClientsByMaintenanceType", "mnuBillingPerformance"})
             command(name)->trigger();
         QVERIFY(m_window->mdiArea()->subWindowList().isEmpty());
