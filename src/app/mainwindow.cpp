@@ -16,6 +16,7 @@
 #include "masterdata/frmsettings.h"
 #include "masterdata/frmusers.h"
 #include "operations/frmoperation.h"
+#include "search/frmglobalsearch.h"
 #include "search/frmglobalstatus.h"
 
 #include <QApplication>
@@ -128,7 +129,8 @@ void MainWindow::buildMenus()
     operation->setObjectName(QStringLiteral("mnuOperation"));
     addCommand(operation, QStringLiteral("Operation Creation"), QStringLiteral("mnuOperationCreation"),
                [this] { openScreen(ScreenKinds::Operation); });
-    addCommand(operation, QStringLiteral("Global Search"), QStringLiteral("mnuGlobalSearch"), nothingYet);
+    addCommand(operation, QStringLiteral("Global Search"), QStringLiteral("mnuGlobalSearch"),
+               [this] { showChild(new FrmGlobalSearch); });
     addCommand(operation, QStringLiteral("Global Status"), QStringLiteral("mnuGlobalStatus"),
                &MainWindow::openGlobalStatus);
 

@@ -282,7 +282,7 @@ private Q_SLOTS:
 
     void commandsNotBuiltYetDoNothing()
     {
-        for (const char *name : {"mnuGlobalSearch", "mnuMaintenanceReport",
+        for (const char *name : {"mnuMaintenanceReport",
                                  "mnuBillingReport", "mnuClientsByMaintenanceType", "mnuBillingPerformance"})
             command(name)->trigger();
         QVERIFY(m_window->mdiArea()->subWindowList().isEmpty());

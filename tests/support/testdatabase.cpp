@@ -67,10 +67,10 @@ int TestDatabase::addItem(const QString &itemName, bool spareParts, double price
 }
 
 int TestDatabase::addClient(const QString &companyName, const QVariant &contactName,
-                            const QVariant &reference) const
+                            const QVariant &reference, const QDate &created) const
 {
     exec(QStringLiteral("INSERT INTO Clients (CompanyName, ContactName, Reference, CreationDate) VALUES (?, ?, ?, ?)"),
-         {companyName, contactName, reference, QStringLiteral("2026-01-01")});
+         {companyName, contactName, reference, isoDate(created)});
     return scalar(QStringLiteral("SELECT max(id) FROM Clients")).toInt();
 }
 

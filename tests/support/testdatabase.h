@@ -25,8 +25,10 @@ public:
                 const QString &lastName = QStringLiteral("Last")) const;
     int addClient(const QString &companyName, const QDate &created = QDate(2026, 1, 1)) const;
     int addItem(const QString &itemName, bool spareParts = false, double price = 0) const;
-    // A client as the pick list shows it: contact name and reference may be NULL.
-    int addClient(const QString &companyName, const QVariant &contactName, const QVariant &reference) const;
+    // A client with its contact and reference, each may be NULL; a null date leaves
+    // the creation date empty.
+    int addClient(const QString &companyName, const QVariant &contactName, const QVariant &reference,
+                  const QDate &created = QDate(2026, 1, 1)) const;
     // A category with its description (may be NULL).
     int addDescribedItem(const QString &itemName, bool spareParts, const QVariant &description) const;
     int addOperation(int clientId, int itemId, double amount = 0,

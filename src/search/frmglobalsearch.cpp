@@ -1,0 +1,450 @@
+#include "search/frmglobalsearch.h"
+
+#include "core/dates.h"
+#include "core/errors.h"
+#include "core/globals.h"
+#include "core/grid.h"
+#include "core/money.h"
+#include "core/recordset.h"
+#include "core/report.h"
+#include "core/services.h"
+#include "core/shell.h"
+#include "core/sqltext.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace GlobalSearch {
+
+namespace {
+
+namespace Sql {
+QString categories(bool spareParts, const QString &typed, bool filtered)
+{
+    const QString flag = spareParts ? QStringLiteral("SpareParts=true") : QStringLiteral("SpareParts=false");
+    if (!filtered)
+        return QStringLiteral(" select * from item where ") + flag + QStringLiteral(" order by itemname ");
+    return QStringLiteral(" select * from item where ") + flag + QStringLiteral(" and ") +
+           QStringLiteral("  itemname like '%") + typed + QStringLiteral("%' order by itemname ");
+}
+QString clients(const QString &typed, bool filtered)
+{
+    if (!filtered)
+        return QStringLiteral(" select * from Clients order by CompanyName ");
+    return QStringLiteral(" select * from Clients where ") + QStringLiteral("  CompanyName like '%") + typed +
+           QStringLiteral("%' or ContactName like '%") + typed + QStringLiteral("%' or Reference like '%") +
+           typed + QStringLiteral("%'  order by CompanyName, ContactName");
+}
+// Operations are listed in the order they were recorded, so a list and its print
+// always agree whatever plan the engine picks.
+QString operations(const QString &typed, bool filtered)
+{
+    QString sql = QStringLiteral(" select ") +
+                  QStringLiteral(" (select itemname from item where item.id=InvoiceReceipt.itemid) as ItemName,") +
+                  QStringLiteral(" (select companyname from Clients where clients.id=InvoiceReceipt.clientid) as companyaname, ") +
+                  QStringLiteral(" * from  InvoiceReceipt ");
+    if (filtered)
+        sql += QStringLiteral("  where ") + QStringLiteral("  ReceiptRef like '%") + typed + QStringLiteral("%'  ") +
+               QStringLiteral("  or InvoiveRef like '%") + typed + QStringLiteral("%' ");
+    return sql + QStringLiteral(" order by InvoiceReceipt.id ");
+}
+} // namespace Sql
+
+struct Column {
+    const char *heading;
+    int widthTwips;  // 0 keeps the grid's default width
+};
+
+QList<Column> columnsOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::ItemCategories:
+        return {{"ID", 500}, {"Item Category", 2000}, {"Description", 2000}, {"Created On", 0}};
+    case Kind::SparePartCategories:
+        return {{"ID", 500}, {"Spare Part Category", 2000}, {"Description", 2000}, {"Created On", 0}};
+    case Kind::Clients:
+        return {{"ID", 500}, {"Client Name", 2000}, {"Contact Name", 2000}, {"Reference", 2000}, {"Created On", 0}};
+    case Kind::Operations:
+        return {{"ID", 500},           {"Client Name", 2000},  {"Item Category", 1500}, {"Item Reference", 1000},
+                {"Invoice Ref.", 1000}, {"Receipt Ref.", 1000}, {"Creation Date", 1000}, {"Amount", 1000}};
+    }
+    return {};
+}
+
+// The result columns each grid column shows, by kind.
+QStringList fieldsOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::ItemCategories:
+    case Kind::SparePartCategories:
+        return {QStringLiteral("id"), QStringLiteral("ItemName"), QStringLiteral("Description"),
+                QStringLiteral("CreationDate")};
+    case Kind::Clients:
+        return {QStringLiteral("id"), QStringLiteral("CompanyName"), QStringLiteral("ContactName"),
+                QStringLiteral("Reference"), QStringLiteral("CreationDate")};
+    case Kind::Operations:
+        return {QStringLiteral("id"),         QStringLiteral("companyaname"), QStringLiteral("ItemName"),
+                QStringLiteral("OriginalItemNameRef"), QStringLiteral("InvoiveRef"), QStringLiteral("ReceiptRef"),
+                QStringLiteral("CreationDate"), QStringLiteral("Amount")};
+    }
+    return {};
+}
+
+QString shortDate(const QVariant &stored)
+{
+    if (stored.isNull())
+        return {};
+    const QDate date = stored.metaType().id() == QMetaType::QDate
+                           ? stored.toDate()
+                           : QDate::fromString(stored.toString().left(10), Qt::ISODate);
+    return date.isValid() ? QLocale::system().toString(date, QLocale::ShortFormat) : QString();
+}
+
+// A grid cell: dates in the system's short form, numbers plain, texts trimmed.
+QString cellText(const QString &field, const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (field.compare(QLatin1String("CreationDate"), Qt::CaseInsensitive) == 0)
+        return shortDate(value);
+    if (field.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0 ||
+        field.compare(QLatin1String("Amount"), Qt::CaseInsensitive) == 0)
+        return plainNumber(value);
+    return value.toString().trimmed();
+}
+
+// The rows of a statement, or nothing when it returns none.
+bool openResult(Recordset &rows, const QString &statement)
+{
+    if (statement.trimmed().isEmpty())
+        return false;
+    OpenRecordset(rows, statement, true);
+    if (rows.atEof()) {
+        rows.close();
+        return false;
+    }
+    return true;
+}
+
+// A list cell that would otherwise collapse in the browser.
+QString filledCell(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("&nbsp;") : htmlEscape(trimmed);
+}
+
+void writeCategories(Kind kind, Recordset &rows)
+{
+    BeginReport(kind == Kind::SparePartCategories ? QStringLiteral("List of Spare Parts Categories")
+                                                  : QStringLiteral("List of Item Categories"),
+                ReportFrame{.quotedHeaderWidth = false, .listLayout = true});
+    WriteReportLine(QStringLiteral("<Tr bgcolor='#d9d9d9'><Td valign=top width='200'><b>Category Name</b></td>"
+                                   "<Td valign=top><b>Description</b></td><Td valign=top width='150'><b>Price (") +
+                    htmlEscape(Globals().AppCurrency) +
+                    QStringLiteral(")</b></td><Td valign=top width='150'><b>Creation Date</b></td></Tr>"));
+    for (; !rows.atEof(); rows.moveNext())
+        WriteReportLine(QStringLiteral("<Tr bgcolor=ffffff><Td valign=top><b>") +
+                        filledCell(rows.text(QStringLiteral("ItemName"))) + QStringLiteral("</b></td><Td valign=top>") +
+                        filledCell(rows.text(QStringLiteral("description"))) + QStringLiteral("</td><td>") +
+                        htmlEscape(plainNumber(rows.value(QStringLiteral("price")))) + QStringLiteral("</tD><td>") +
+                        Dates::toDisplay(rows.value(QStringLiteral("CreationDate"))) + QStringLiteral("</tD></Tr>"));
+}
+
+void writeClients(Recordset &rows)
+{
+    BeginReport(QStringLiteral("List of Clients"), ReportFrame{.quotedHeaderWidth = true, .listLayout = true});
+    WriteReportLine(QStringLiteral("<Tr bgcolor='#d9d9d9'><Td valign=top><b>Client Name</b></td>"
+                                   "<Td valign=top><b>Reference</b></td><Td valign=top><b>Contact Name</b></td>"
+                                   "<Td valign=top width='150'><b>Creation Date</b></td></Tr>"));
+    for (; !rows.atEof(); rows.moveNext())
+        WriteReportLine(QStringLiteral("<Tr bgcolor=ffffff><Td valign=top><b>") +
+                        filledCell(rows.text(QStringLiteral("CompanyName"))) +
+                        QStringLiteral("</b></td><Td valign=top>") + filledCell(rows.text(QStringLiteral("Reference"))) +
+                        QStringLiteral("</td><td>") + filledCell(rows.text(QStringLiteral("ContactName"))) +
+                        QStringLiteral("</tD><td>") + Dates::toDisplay(rows.value(QStringLiteral("CreationDate"))) +
+                        QStringLiteral("</tD></Tr>"));
+}
+
+void writeOperations(Recordset &rows)
+{
+    BeginReport(QStringLiteral("Operation Information"));
+    WriteReportLine(reportHeaderRow({QStringLiteral("ID"), QStringLiteral("Client Name"),
+                                     QStringLiteral("Item Category"), QStringLiteral("Item Reference"),
+                                     QStringLiteral("Invoice Ref."), QStringLiteral("Receipt Ref."),
+                                     QStringLiteral("Creation Date"), QStringLiteral("Amount")}));
+    for (; !rows.atEof(); rows.moveNext())
+        WriteReportLine(reportDataRow({plainId(rows.value(QStringLiteral("id"))),
+                                       rows.text(QStringLiteral("companyaname")).trimmed(),
+                                       rows.text(QStringLiteral("ItemName")).trimmed(),
+                                       rows.text(QStringLiteral("OriginalItemNameRef")).trimmed(),
+                                       rows.text(QStringLiteral("InvoiveRef")).trimmed(),
+                                       rows.text(QStringLiteral("ReceiptRef")).trimmed(),
+                                       Dates::toDisplay(rows.value(QStringLiteral("CreationDate"))),
+                                       fixedAmount(rows.value(QStringLiteral("Amount")))}));
+}
+
+} // namespace
+
+const QStringList &kindCaptions()
+{
+    static const QStringList captions{QStringLiteral("Item Category"), QStringLiteral("Clients"),
+                                      QStringLiteral("Operations Records"), QStringLiteral("Spare Part Category")};
+    return captions;
+}
+
+std::optional<Kind> kindOf(const QString &caption)
+{
+    static const Kind kinds[] = {Kind::ItemCategories, Kind::Clients, Kind::Operations, Kind::SparePartCategories};
+    const qsizetype index = kindCaptions().indexOf(caption);
+    if (index < 0)
+        return std::nullopt;
+    return kinds[index];
+}
+
+QString hint(Kind kind)
+{
+    switch (kind) {
+    case Kind::ItemCategories:
+    case Kind::SparePartCategories:
+        return QStringLiteral("Filter By Name");
+    case Kind::Clients:
+        return QStringLiteral("Filter By: Client Name, Contact Name, or Reference");
+    case Kind::Operations:
+        return QStringLiteral("Filter By: Invoice Reference, or Receipt Reference");
+    }
+    return {};
+}
+
+QString statement(Kind kind, const QString &keywords)
+{
+    const bool filtered = !keywords.trimmed().isEmpty();
+    const QString typed = SqlText::typed(keywords);
+    switch (kind) {
+    case Kind::ItemCategories:
+        return Sql::categories(false, typed, filtered);
+    case Kind::SparePartCategories:
+        return Sql::categories(true, typed, filtered);
+    case Kind::Clients:
+        return Sql::clients(typed, filtered);
+    case Kind::Operations:
+        return Sql::operations(typed, filtered);
+    }
+    return {};
+}
+
+QList<QStringList> gridRows(Kind kind, const QString &statement)
+{
+    QList<QStringList> cells;
+    Recordset rows;
+    if (!openResult(rows, statement))
+        return cells;
+    const QStringList fields = fieldsOf(kind);
+    cells.reserve(rows.recordCount());
+    for (; !rows.atEof(); rows.moveNext()) {
+        QStringList line;
+        line.reserve(fields.size());
+        for (const QString &field : fields)
+            line << cellText(field, rows.value(field));
+        cells << line;
+    }
+    rows.close();
+    return cells;
+}
+
+bool print(Kind kind, const QString &statement)
+{
+    Recordset rows;
+    if (!openResult(rows, statement))
+        return false;
+    switch (kind) {
+    case Kind::ItemCategories:
+    case Kind::SparePartCategories:
+        writeCategories(kind, rows);
+        break;
+    case Kind::Clients:
+        writeClients(rows);
+        break;
+    case Kind::Operations:
+        writeOperations(rows);
+        break;
+    }
+    rows.close();
+    EndReport();
+    return true;
+}
+
+} // namespace GlobalSearch
+
+namespace {
+
+// A search may list a few hundred thousand rows: the rows are made in one go, with
+// the view repainted once, instead of one insertion each.
+void fillGrid(Grid *grid, const QList<QStringList> &rows)
+{
+    grid->setUpdatesEnabled(false);
+    grid->setRowCount(int(rows.size()));
+    const int columns = grid->columnCount();
+    QTableWidgetItem prototype;
+    prototype.setFlags(prototype.flags() & ~Qt::ItemIsEditable);
+    prototype.setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The rows exist already; each cell's change notice would only ask for a repaint
+    // that the single update below does.
+    const QSignalBlocker quiet(grid->model());
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList &cells = rows.at(r);
+        for (int c = 0; c < columns; ++c) {
+            QTableWidgetItem *item = prototype.clone();
+            item->setText(cells.value(c));
+            grid->setItem(r, c, item);
+        }
+    }
+    grid->setUpdatesEnabled(true);
+    grid->viewport()->update();
+}
+
+} // namespace
+
+FrmGlobalSearch::FrmGlobalSearch(QWidget *parent)
+    : ChildWindow(parent), m_kind(new QComboBox(this)), m_hint(new QLabel(this)),
+      m_keywords(new QLineEdit(this)), m_print(new QPushButton(QStringLiteral("&Print"), this)),
+      m_grid(new Grid(this)), m_sql(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("FrmGlobalSearch"));
+    setWindowTitle(QStringLiteral("Global Search"));
+    m_kind->setObjectName(QStringLiteral("CmbType"));
+    m_hint->setObjectName(QStringLiteral("LBLhint"));
+    m_keywords->setObjectName(QStringLiteral("TxtToSearch"));
+    m_print->setObjectName(QStringLiteral("Command2"));
+    m_grid->setObjectName(QStringLiteral("MyGrid"));
+    m_sql->setObjectName(QStringLiteral("txtSql"));
+    auto *searchButton = new QPushButton(QStringLiteral("S&earch"), this);
+    searchButton->setObjectName(QStringLiteral("Search"));
+    auto *exitButton = new QPushButton(QStringLiteral("E&xit"), this);
+    exitButton->setObjectName(QStringLiteral("Command1"));
+
+    auto *kindLabel = new QLabel(QStringLiteral("Select Type"), this);
+    kindLabel->setBuddy(m_kind);
+    auto *keywordsLabel = new QLabel(QStringLiteral("Enter Keywords "), this);
+    keywordsLabel->setBuddy(m_keywords);
+    m_kind->addItems(GlobalSearch::kindCaptions());
+    m_kind->setCurrentIndex(-1);
+    m_kind->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_hint->setAccessibleName(QStringLiteral("Filter hint"));
+    m_grid->setAccessibleName(QStringLiteral("Results"));
+    m_grid->setToolTip(QStringLiteral("* Double click line to view related record"));
+    m_grid->setReadOnly(true);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setColumnCount(0);
+    m_sql->hide();
+    m_print->hide();
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(kindLabel, 0, 0);
+    layout->addWidget(m_kind, 0, 1);
+    layout->addWidget(m_hint, 0, 2, 1, 2);
+    layout->addWidget(keywordsLabel, 1, 0);
+    layout->addWidget(m_keywords, 1, 1, 1, 2);
+    layout->addWidget(searchButton, 1, 3);
+    layout->addWidget(m_grid, 2, 0, 1, 4);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_print);
+    buttons->addWidget(exitButton);
+    layout->addLayout(buttons, 3, 0, 1, 4);
+    layout->setColumnStretch(2, 1);
+
+    connect(m_kind, &QComboBox::activated, this, [this] { chooseKind(); });
+    connect(searchButton, &QPushButton::clicked, this, [this] { trapErrors([this] { search(); }); });
+    connect(m_print, &QPushButton::clicked, this, [this] { trapErrors([this] { printResult(); }); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { closeWindow(); });
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { trapErrors([this, row] { openRow(row); }); });
+}
+
+QSize FrmGlobalSearch::sizeHint() const
+{
+    return QSize(Grid::twipsToPixels(10500, this), Grid::twipsToPixels(6000, this));
+}
+
+void FrmGlobalSearch::activated()
+{
+    if (!m_kind->currentText().isEmpty())
+        search();
+}
+
+void FrmGlobalSearch::chooseKind()
+{
+    m_grid->clear();
+    m_grid->setRowCount(0);
+    m_grid->setColumnCount(0);
+    m_keywords->clear();
+    m_print->hide();
+    const std::optional<GlobalSearch::Kind> kind = GlobalSearch::kindOf(m_kind->currentText());
+    m_hint->setText(kind ? GlobalSearch::hint(*kind) : QString());
+}
+
+void FrmGlobalSearch::search()
+{
+    m_grid->clear();
+    m_grid->setRowCount(0);
+    m_grid->setColumnCount(0);
+    const std::optional<GlobalSearch::Kind> kind = GlobalSearch::kindOf(m_kind->currentText());
+    if (!kind)
+        return;
+
+    QList<Grid::ColumnSpec> specs;
+    for (const auto &column : GlobalSearch::columnsOf(*kind))
+        specs << Grid::ColumnSpec{QString::fromLatin1(column.heading), column.widthTwips};
+    m_grid->setColumns(specs);
+    for (int c = 0; c < specs.size(); ++c)
+        if (specs.at(c).widthTwips == 0)
+            m_grid->setColumnWidth(c, m_grid->horizontalHeader()->defaultSectionSize());
+
+    const QString sql = GlobalSearch::statement(*kind, m_keywords->text()).trimmed();
+    m_sql->setText(sql);
+    m_print->show();
+    const QList<QStringList> rows = GlobalSearch::gridRows(*kind, sql);
+    if (rows.isEmpty()) {
+        showMessage(QStringLiteral("No data is found"));
+        return;
+    }
+    fillGrid(m_grid, rows);
+    m_grid->setCurrentCell(0, 0);
+}
+
+void FrmGlobalSearch::printResult()
+{
+    const std::optional<GlobalSearch::Kind> kind = GlobalSearch::kindOf(m_kind->currentText());
+    if (!kind || m_grid->currentRow() < 0 || m_grid->currentRow() >= m_grid->rowCount())
+        return;
+    GlobalSearch::print(*kind, m_sql->text());
+}
+
+void FrmGlobalSearch::openRow(int row)
+{
+    const std::optional<GlobalSearch::Kind> kind = GlobalSearch::kindOf(m_kind->currentText());
+    if (!kind || row < 0)
+        return;
+    // Grid rows count from 1 below the heading row.
+    const qint64 id = SqlText::number(m_grid->textMatrix(row + 1, 0));
+    const QString name = m_grid->textMatrix(row + 1, 1);
+    switch (*kind) {
+    case GlobalSearch::Kind::ItemCategories:
+    case GlobalSearch::Kind::SparePartCategories:
+        shell()->openSharedScreen(ScreenKinds::ItemCategories, RecordHandOver{id, name});
+        break;
+    case GlobalSearch::Kind::Clients:
+        shell()->openSharedScreen(ScreenKinds::Clients, RecordHandOver{id, name});
+        break;
+    case GlobalSearch::Kind::Operations:
+        shell()->openSharedScreen(ScreenKinds::Operation, RecordHandOver{id, {}});
+        break;
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/childwindow.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+class Grid;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The database side of the global search, apart from the window so that the
+// benchmark runs exactly what the screen runs.
+namespace GlobalSearch {
+
+enum class Kind { ItemCategories, Clients, Operations, SparePartCategories };
+
+// The kinds' captions in the order the combo box lists them.
+const QStringList &kindCaptions();
+// Only the four captions select a kind.
+std::optional<Kind> kindOf(const QString &caption);
+QString hint(Kind kind);
+
+// The statement that finds the rows of a kind; keywords as typed by the user.
+QString statement(Kind kind, const QString &keywords);
+// The grid's cells of every row the statement returns, in its order.
+QList<QStringList> gridRows(Kind kind, const QString &statement);
+// Runs the statement again and writes its rows as the kind's list; false, with no
+// page written, when it returns nothing.
+bool print(Kind kind, const QString &statement);
+
+} // namespace GlobalSearch
+
+// "Global Search": finds item or spare-part categories, clients or operations by
+// keywords, opens a row on its own screen and prints the result.
+class FrmGlobalSearch : public ChildWindow {
+    Q_OBJECT
+public:
+    explicit FrmGlobalSearch(QWidget *parent = nullptr);
+
+    // Wide enough for the operations' columns without scrolling.
+    QSize sizeHint() const override;
+
+protected:
+    // Coming back from a screen opened on a row shows the rows as they now are.
+    void activated() override;
+
+private:
+    void chooseKind();
+    void search();
+    void printResult();
+    void openRow(int row);
+
+    QComboBox *m_kind;
+    QLabel *m_hint;
+    QLineEdit *m_keywords;
+    QPushButton *m_print;
+    Grid *m_grid;
+    QLineEdit *m_sql;
+};
