@@ -548,6 +548,44 @@ private Q_SLOTS:
         QCOMPARE(probe->handed.at(1).id, 2);
     }
 
+    // The real operation screen, as a person meets it: found again on each double
+    // click, closed by its own Exit, made anew by the next double click.
+    void operationWindowIsSharedAcrossDoubleClicks()
+    {
+        FrmGlobalSearch *screen = openSearch();
+        search(screen, QStringLiteral("Operations Records"), QString());
+        Grid *results = grid(screen);
+        const auto invoiceShown = [](QWidget *operation) {
+            return operation->findChild<QLineEdit *>(QStringLiteral("TXTInvoiveRef"))->text();
+        };
+
+        doubleClickRow(results, 3);
+        QPointer<ChildWindow> operation = qobject_cast<ChildWindow *>(area()->activeSubWindow()->widget());
+        QVERIFY(operation && operation != screen);
+        QCOMPARE(operation->windowTitle(), QStringLiteral("Operation Creation"));
+        QCOMPARE(invoiceShown(operation), QStringLiteral("B-1"));
+
+        area()->setActiveSubWindow(screen->subWindow());
+        doubleClickRow(results, 2);
+        QCOMPARE(area()->subWindowList().size(), 2);
+        QCOMPARE(area()->activeSubWindow(), operation->subWindow());
+        QCOMPARE(invoiceShown(operation), QStringLiteral("A-7"));
+
+        QTest::mouseClick(operation->findChild<QPushButton *>(QStringLiteral("Exitbtn")), Qt::LeftButton);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(operation.isNull());
+        QCOMPARE(area()->subWindowList().size(), 1);
+
+        area()->setActiveSubWindow(screen->subWindow());
+        doubleClickRow(results, 1);
+        QCOMPARE(area()->subWindowList().size(), 2);
+        auto *again = qobject_cast<ChildWindow *>(area()->activeSubWindow()->widget());
+        QVERIFY(again && again != screen);
+        QCOMPARE(invoiceShown(again), QStringLiteral("INV-100"));
+        QVERIFY(m_fakes->messages.shown.isEmpty());
+    }
+
     void searchRunsAgainWhenTheWindowIsActiveAgain()
     {
         FrmGlobalSearch *screen = openSearch();
