@@ -5,7 +5,10 @@
 #include "core/passwords.h"
 #include "core/schema.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -14,13 +17,28 @@ QVariant isoDate(const QDate &date)
     return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();
 }
 
+// The seeded database is built once per test program (its administrator's hash is
+// the slow part) and copied for each test.
+const QString &seededDatabase()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString file = folder.filePath(QStringLiteral("seeded.sqlite"));
+        Schema::createDatabaseFile(file, {QStringLiteral("admin"), QStringLiteral("secret"),
+                                          QStringLiteral("Ada"), QStringLiteral("Admin")});
+        return file;
+    }();
+    return path;
+}
+
 } // namespace
 
 TestDatabase::TestDatabase(const QString &folder, const QString &name)
     : m_path(folder + u'/' + name + QStringLiteral(".sqlite"))
 {
-    Schema::createDatabaseFile(m_path, {QStringLiteral("admin"), QStringLiteral("secret"),
-                                        QStringLiteral("Ada"), QStringLiteral("Admin")});
+    if (QFile::exists(m_path) || !QFile::copy(seededDatabase(), m_path))
+        qFatal("cannot make the test database %s", qPrintable(m_path));
+    setSetting(QStringLiteral("DBPath"), QFileInfo(m_path).absoluteFilePath());
 }
 
 void TestDatabase::connectShared() const
