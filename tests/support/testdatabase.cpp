@@ -61,6 +61,17 @@ QVariant TestDatabase::scalar(const QString &sql, const QVariantList &values) co
     return q.next() ? q.value(0) : QVariant();
 }
 
+bool TestDatabase::fileContains(const QString &text) const
+{
+    const QByteArray stored = text.toUtf8();
+    for (const QString &file : {m_path, m_path + QStringLiteral("-wal")}) {
+        QFile contents(file);
+        if (contents.open(QIODevice::ReadOnly) && contents.readAll().contains(stored))
+            return true;
+    }
+    return false;
+}
+
 int TestDatabase::addUser(const QString &userName, const QString &password, bool isAdmin,
                           const QString &firstName, const QString &lastName) const
 {
