@@ -38,6 +38,8 @@ private Q_SLOTS:
     void insideTheMainWindowExitClosesTheChildWindow();
     void failedEditSaveIsRolledBackAndStaysInEdit();
     void failedNavigationIsReportedAndKeepsTheRow();
+    void failedNewSaveStaysInNewWithTheTypedValues();
+    void failedDeleteIsReportedAndKeepsTheRow();
     void handOver_data();
     void handOver();
     void enterMovesOnInSingleLineBoxesOnly();
@@ -310,6 +312,44 @@ void TestRecordScreen::failedNavigationIsReportedAndKeepsTheRow()
     QVERIFY(texts.at(1).startsWith(QStringLiteral("Cannot continue this operation at this time,")));
     QCOMPARE(ScreenHarness::captions(screen), kBrowse);
     QVERIFY(!line(screen, "TXTItemName")->isEnabled());
+}
+
+void TestRecordScreen::failedNewSaveStaysInNewWithTheTypedValues()
+{
+    m_db->addItem(QStringLiteral("Alpha"));
+    m_db->exec(QStringLiteral("CREATE TRIGGER refuse_insert BEFORE INSERT ON item "
+                              "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+    FrmItemCreation *screen = openScreen();
+    run(screen, {"Addbtn", "type:TXTItemName=Gamma", "Addbtn"});
+
+    QCOMPARE(m_fakes->messages.shown.size(), 1);
+    const RecordedMessage error = m_fakes->messages.last();
+    QVERIFY2(error.text.contains(QStringLiteral("disk is full")), qPrintable(error.text));
+    QCOMPARE(error.icon, MsgIcon::Critical);
+    QCOMPARE(ScreenHarness::captions(screen), kNewState);
+    QVERIFY(line(screen, "TXTItemName")->isEnabled());
+    QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("Gamma"));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM item")).toInt(), 1);
+    QVERIFY(!DbConnection().inTransaction());
+}
+
+void TestRecordScreen::failedDeleteIsReportedAndKeepsTheRow()
+{
+    m_db->addItem(QStringLiteral("Alpha"));
+    m_db->exec(QStringLiteral("CREATE TRIGGER refuse_delete BEFORE DELETE ON item "
+                              "BEGIN SELECT RAISE(ABORT, 'row is locked'); END"));
+    FrmItemCreation *screen = openScreen();
+    run(screen, {"DeleteBtn"});
+
+    const QStringList texts = m_fakes->messages.texts();
+    QCOMPARE(texts.size(), 2);  // the question, then the error
+    QCOMPARE(m_fakes->messages.shown.at(0).buttons, MsgButtons::YesNo);
+    QVERIFY2(texts.at(1).contains(QStringLiteral("row is locked")), qPrintable(texts.at(1)));
+    QCOMPARE(m_fakes->messages.last().icon, MsgIcon::Critical);
+    QCOMPARE(ScreenHarness::captions(screen), kBrowse);
+    QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("Alpha"));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM item")).toInt(), 1);
+    QVERIFY(!DbConnection().inTransaction());
 }
 
 void TestRecordScreen::handOver_data()
