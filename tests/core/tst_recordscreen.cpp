@@ -1,11 +1,10 @@
 // The record-navigation pattern, told on the item-category screen.
 
 #include "masterdata/frmitemcreation.h"
-#include "support/screenharness.h"
+#include "support/screentest.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 
 using namespace ScreenHarness;
 
@@ -16,7 +15,7 @@ const QString kEditState = QStringLiteral("&New|&Save|&Delete|<<|<|>|>>|&Back");
 const QString kAllEnabled = QStringLiteral("Addbtn,Editbtn,DeleteBtn,Topbtn,Prebtn,NextBtn,Bottombtn,Exitbtn");
 } // namespace
 
-class TestRecordScreen : public QObject {
+class TestRecordScreen : public ScreenTest<FrmItemCreation> {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -46,36 +45,18 @@ private Q_SLOTS:
     void tabOrderFollowsTheFields();
 
 private:
-    FrmItemCreation *openScreen();
-
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<TestDatabase> m_db;
-    QPointer<FrmItemCreation> m_screen;
     QList<int> m_ids;
 };
 
 void TestRecordScreen::init()
 {
-    m_fakes = std::make_unique<FakeServices>();
-    m_db = std::make_unique<TestDatabase>(m_fakes->appFolder());
+    openFixture();
     m_ids.clear();
 }
 
 void TestRecordScreen::cleanup()
 {
-    delete m_screen;
-    resetGlobals();
-    m_db.reset();
-    m_fakes.reset();
-}
-
-FrmItemCreation *TestRecordScreen::openScreen()
-{
-    m_db->connectShared();
-    m_screen = new FrmItemCreation;
-    if (!showActive(m_screen))
-        qWarning("window did not become active");
-    return m_screen;
+    closeFixture();
 }
 
 void TestRecordScreen::stateMachine_data()
@@ -255,7 +236,6 @@ void TestRecordScreen::exitClosesTheWindow()
 
 void TestRecordScreen::windowHasNoCloseControl()
 {
-    m_db->connectShared();
     FrmItemCreation screen;
     QCOMPARE(screen.hasCloseControl(), false);
     QCOMPARE(screen.windowTitle(), QStringLiteral("Item Category Creation"));
@@ -264,7 +244,6 @@ void TestRecordScreen::windowHasNoCloseControl()
 void TestRecordScreen::insideTheMainWindowExitClosesTheChildWindow()
 {
     m_db->addItem(QStringLiteral("Alpha"));
-    m_db->connectShared();
     QMdiArea area;
     area.resize(900, 600);
     auto *screen = new FrmItemCreation;
@@ -375,7 +354,6 @@ void TestRecordScreen::handOver()
     m_db->addItem(QStringLiteral("Alpha"));
     const int beta = m_db->addItem(QStringLiteral("Beta"), false, 7.5);
     m_db->addItem(QStringLiteral("Gamma"));
-    m_db->connectShared();
     m_screen = new FrmItemCreation;
     if (beforeShowing)
         QCOMPARE(m_screen->openOnRecord(QString::number(beta), QStringLiteral("Beta")), accepted);
@@ -418,12 +396,7 @@ void TestRecordScreen::tabOrderFollowsTheFields()
 {
     FrmItemCreation *screen = openScreen();
     run(screen, {"Addbtn"});
-    QStringList visited;
-    for (int i = 0; i < 5; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited << QApplication::focusWidget()->objectName();
-    }
-    QCOMPARE(visited, QStringList({"TxtPrice", "TxtDescription", "chkSpareParts", "Addbtn", "Exitbtn"}));
+    QCOMPARE(tabOrder(5), QStringList({"TxtPrice", "TxtDescription", "chkSpareParts", "Addbtn", "Exitbtn"}));
 }
 
 QTEST_MAIN(TestRecordScreen)
