@@ -75,8 +75,8 @@ QString isoDate(const QString &inner, int offset)
     QDate date;
     if (const auto m = ymd.match(body); m.hasMatch())
         date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    else if (const auto m = dmy.match(body); m.hasMatch())
-        date = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    else if (const auto d = dmy.match(body); d.hasMatch())
+        date = QDate(d.captured(3).toInt(), d.captured(2).toInt(), d.captured(1).toInt());
     else
         refuse(QStringLiteral("date literal #%1# is not year-month-day or day-month-year")
                    .arg(inner),

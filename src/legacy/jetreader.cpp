@@ -220,7 +220,7 @@ QString decodeJet4Text(const char *data, qsizetype size)
                 compressed = !compressed;
                 ++i;
             } else if (compressed) {
-                text += QChar(bytes[i]);
+                text += QChar(char16_t(bytes[i]));
                 ++i;
             } else if (i + 1 < size) {
                 text += QChar(le16(bytes + i));

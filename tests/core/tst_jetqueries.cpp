@@ -302,6 +302,9 @@ void TestJetQueries::returnsRows_data()
         << "id,ItemName,SpareParts" << "3|Seal|1" << false;
     QTest::newRow("search items without filter")
         << " select * from item where SpareParts=false order by itemname " << "ItemName" << "Pump;Valve" << false;
+    QTest::newRow("item pick list: SpareParts=false, filter without letter case")
+        << " Select * from Item where SpareParts=false and ItemName like '%pum%' " << "id,ItemName,SpareParts"
+        << "1|Pump|0" << false;
     QTest::newRow("search clients")
         << QString(" select * from Clients where ") + "  CompanyName like '%" + "acme" + "%' or ContactName like '%"
                + "acme" + "%' or Reference like '%" + "acme" + "%'  order by CompanyName, ContactName"

@@ -1,15 +1,13 @@
 #include "core/dberror.h"
 #include "core/jetsql.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QtTest>
 
 namespace {
 
-// Statements as the screens build them, piece by piece.
+// Statements as the screens build them, piece by piece: what the translator must
+// turn into SQLite's dialect. Their rows on the real schema are checked in
+// tst_jetqueries.
 const QString clientBillsStatus =
     QStringLiteral(" SELECT  '# of Collected Bills' as Title, sum(amount) as totamount,count(*) as "
                    "totcount,irid FROM billingd  where status=2 ")
@@ -45,23 +43,6 @@ const QString dueDateReport =
     + " and " + " BillingD.duedate BETWEEN  #" + "01-01-2026" + "#  AND #" + "31-01-2026" + "#  "
     + " and BillingD.status =1" + " order by BillingD.line  ";
 
-const QString followUpReport =
-    QStringLiteral(" select ")
-    + " (select InvoiceReceipt.Itemid from InvoiceReceipt where InvoiceReceipt.id=BillingD.irid) as "
-      " Itemid, "
-    + " (select InvoiceReceipt.clientid from InvoiceReceipt where "
-      "InvoiceReceipt.id=BillingD.irid) as  clientid, "
-    + " (select InvoiceReceipt.InvoiveRef + ' - ' + InvoiceReceipt.ReceiptRef from InvoiceReceipt "
-      "where InvoiceReceipt.id=BillingD.irid) as  InvRecID, "
-    + " (select code from BStatus where id=BillingD.status) as Statusname, "
-    + " (select count(*) from BillingFollowup where IRID=BillingD.IRID and BID=BillingD.line) as "
-      "BFCount, "
-    + " BillingFollowup.followupdate,BillingFollowup.remark as followupremark, billingd.* "
-    + " From " + " BillingFollowup , billingd " + " Where "
-    + " BillingFollowup.irid=billingd.irid and BillingFollowup.bid=billingd.line and "
-    + " BillingFollowup.FollowUpDate BETWEEN  #" + "2026-1-1" + "#  AND #" + "2026-1-31" + "#  "
-    + " order by BillingD.line  ";
-
 const QString maintenanceReport =
     QStringLiteral(" select a.*, d.itemname,c.companyname,b.ReceiptRef,b.InvoiveRef,b.clientid,b.itemid,")
     + " (select code from MaintenanceType where MaintenanceType.id=a.type) as typename  "
@@ -84,86 +65,17 @@ const QString operationSearch =
     + " * from  InvoiceReceipt " + "  where " + "  ReceiptRef like '%R-1%'  "
     + "  or InvoiveRef like '%R-1%' ";
 
-const QString operationLatestPeriod =
-    QStringLiteral(" SELECT  top 1 todate,type,")
-    + " (select code from MaintenanceType where MaintenanceType.id=MaintenanceD.type) as TypeName"
-    + " from MaintenanceD where  irid=1" + " and type in(1,2) order by line desc";
-
-const char *schema[] = {
-    "create table Clients (id integer primary key autoincrement, CompanyName text collate nocase,"
-    " ContactName text collate nocase, Reference text collate nocase)",
-    "create table item (id integer primary key autoincrement, ItemName text collate nocase,"
-    " SpareParts integer)",
-    "create table InvoiceReceipt (id integer primary key autoincrement, ClientID integer,"
-    " ItemID integer, InvoiveRef text, ReceiptRef text)",
-    "create table MaintenanceD (IRID integer, Line integer, Type integer, Amount numeric,"
-    " FromDate text, ToDate text)",
-    "create table MaintenanceType (id integer primary key autoincrement, code text)",
-    "create table BillingD (IRID integer, Line integer, status integer, Amount numeric,"
-    " DueDate text, Remark text)",
-    "create table BillingFollowup (IRID integer, BID integer, Line integer, CreationDate text,"
-    " FollowUpDate text, Remark text)",
-    "create table BStatus (id integer primary key autoincrement, code text)",
-    "insert into Clients values (1, 'Acme', 'Ann', 'A1'), (2, 'Bolt', 'Bob', 'B1')",
-    "insert into item values (1, 'Pump', 0), (2, 'Valve', 1)",
-    "insert into InvoiceReceipt values (1, 1, 1, 'INV-1', 'R-1'), (2, 1, 1, 'INV-2', null)",
-    "insert into MaintenanceType values (1, 'Under Guarantee'), (2, 'Maintenance Contract'),"
-    " (3, 'Other')",
-    "insert into BStatus values (1, 'Open'), (2, 'Collected')",
-    "insert into MaintenanceD values (1, 1, 1, 0.1, '2025-01-01', '2025-12-31'),"
-    " (1, 2, 2, 0.2, '2026-01-01', '2026-06-30'), (2, 1, 2, 0.1, '2026-01-01', '2026-03-31')",
-    "insert into BillingD values (1, 1, 2, 5, '2025-12-01', null),"
-    " (1, 2, 1, 0.1, '2026-01-05', null), (1, 3, 1, 0.2, '2026-01-31', null),"
-    " (2, 1, 1, 7.25, '2026-02-01', null)",
-    "insert into BillingFollowup values (1, 2, 1, '2026-01-02', '2026-01-10', 'called')",
-};
-
-// Rows as "a|b;c|d", NULL spelled out, so a case states its whole result.
-QString rowsOf(QSqlQuery &query)
-{
-    QStringList rows;
-    while (query.next()) {
-        QStringList fields;
-        for (int c = 0; c < query.record().count(); ++c) {
-            const QVariant v = query.value(c);
-            fields << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-        }
-        rows << fields.join(u'|');
-    }
-    return rows.join(u';');
-}
-
 } // namespace
 
 class TestJetSql : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void translates_data();
     void translates();
     void refuses_data();
     void refuses();
-    void runsInSqlite_data();
-    void runsInSqlite();
-    void cleanupTestCase();
 };
-
-void TestJetSql::initTestCase()
-{
-    auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("jetsql"));
-    db.setDatabaseName(QStringLiteral(":memory:"));
-    QVERIFY2(db.open(), qPrintable(db.lastError().text()));
-    QSqlQuery query(db);
-    for (const char *statement : schema)
-        QVERIFY2(query.exec(QString::fromUtf8(statement)), qPrintable(query.lastError().text()));
-}
-
-void TestJetSql::cleanupTestCase()
-{
-    QSqlDatabase::database(QStringLiteral("jetsql")).close();
-    QSqlDatabase::removeDatabase(QStringLiteral("jetsql"));
-}
 
 void TestJetSql::translates_data()
 {
@@ -395,58 +307,6 @@ void TestJetSql::refuses()
         QCOMPARE(e.number(), int(DbError::Untranslatable));
         QVERIFY2(e.description().contains(named, Qt::CaseInsensitive), qPrintable(e.description()));
     }
-}
-
-void TestJetSql::runsInSqlite_data()
-{
-    QTest::addColumn<QString>("jet");
-    QTest::addColumn<QString>("rows");
-
-    QTest::newRow("outstanding bills total is exact to the cent")
-        << "SELECT sum(amount) as totamount,count(*) as totcount FROM billingd where status=1 "
-        << "7.55|3";
-    QTest::newRow("sum of no rows is NULL")
-        << "SELECT sum(amount) as totamount,count(*) as totcount FROM billingd where status=9 " << "NULL|0";
-    QTest::newRow("due bills up to a day-month-year date")
-        << "SELECT sum(amount) as totamount,count(*) as totcount FROM billingd where status=1 and duedate<= #31-01-2026#"
-        << "0.3|2";
-    QTest::newRow("expired contracts up to a year-month-day date")
-        << "SELECT count(*) as totmaintenace  FROM MaintenanceD where Type=2 and ToDate<= #2026-3-31#  " << "1";
-    QTest::newRow("client bills status union") << clientBillsStatus
-        << "# of Collected Bills|5|1|1;# of un-collected Bills|0.3|2|1;# of un-collected and Due Bills|0.3|2|1;"
-           "# of un-collected Bills|7.25|1|2;# of un-collected and Due Bills|7.25|1|2";
-    QTest::newRow("dashboard grid: latest periods per type, top 2 by code")
-        << dashboardTypes << "Maintenance Contract|2|2|0.3;Other|3|0|NULL";
-    QTest::newRow("due-date report: NULL reference gives NULL")
-        << "select (InvoiveRef + ' - ' + ReceiptRef) as InvRecID from InvoiceReceipt order by id"
-        << "INV-1 - R-1;NULL";
-    QTest::newRow("due-date report") << dueDateReport
-        << "INV-1 - R-1|1|1|1|Open|1|2|1|0.1|2026-01-05|NULL;INV-1 - R-1|1|1|0|Open|1|3|1|0.2|2026-01-31|NULL";
-    QTest::newRow("follow-up report")
-        << followUpReport << "1|1|INV-1 - R-1|Open|1|2026-01-10|called|1|2|1|0.1|2026-01-05|NULL";
-    QTest::newRow("maintenance report between dates")
-        << maintenanceReport
-        << "2|1|2|0.1|2026-01-01|2026-03-31|Pump|Acme|NULL|INV-2|1|1|Maintenance Contract;"
-           "1|2|2|0.2|2026-01-01|2026-06-30|Pump|Acme|R-1|INV-1|1|1|Maintenance Contract";
-    QTest::newRow("operation screen: latest guarantee or contract period")
-        << operationLatestPeriod << "2026-06-30|2|Maintenance Contract";
-    QTest::newRow("operation search") << operationSearch << "Pump|Acme|1|1|1|INV-1|R-1";
-    QTest::newRow("item pick list") << " Select * from Item where SpareParts=false and ItemName like '%pum%' "
-                                    << "1|Pump|0";
-    QTest::newRow("billing print") << billingPrint
-        << "INV-1 - R-1|0|Collected|1|1|2|5|2025-12-01|NULL;INV-1 - R-1|1|Open|1|2|1|0.1|2026-01-05|NULL;"
-           "INV-1 - R-1|0|Open|1|3|1|0.2|2026-01-31|NULL";
-}
-
-void TestJetSql::runsInSqlite()
-{
-    QFETCH(QString, jet);
-    QFETCH(QString, rows);
-    QSqlQuery query(QSqlDatabase::database(QStringLiteral("jetsql")));
-    const QString sqlite = JetSql::toSqlite(jet);
-    QVERIFY2(query.prepare(sqlite), qPrintable(query.lastError().text() + "\n" + sqlite));
-    QVERIFY2(query.exec(), qPrintable(query.lastError().text() + "\n" + sqlite));
-    QCOMPARE(rowsOf(query), rows);
 }
 
 QTEST_GUILESS_MAIN(TestJetSql)

@@ -1,13 +1,12 @@
 // The record-navigation pattern, told on the item-category screen.
 
 #include "masterdata/frmitemcreation.h"
-#include "support/screenharness.h"
+#include "support/screentest.h"
 
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QTimer>
 #include <QMdiSubWindow>
-#include <QPointer>
 
 using namespace ScreenHarness;
 
@@ -18,7 +17,7 @@ const QString kEditState = QStringLiteral("&New|&Save|&Delete|<<|<|>|>>|&Back");
 const QString kAllEnabled = QStringLiteral("Addbtn,Editbtn,DeleteBtn,Topbtn,Prebtn,NextBtn,Bottombtn,Exitbtn");
 } // namespace
 
-class TestRecordScreen : public QObject {
+class TestRecordScreen : public ScreenTest<FrmItemCreation> {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -46,42 +45,26 @@ private Q_SLOTS:
     void insideTheMainWindowExitClosesTheChildWindow();
     void failedEditSaveIsRolledBackAndStaysInEdit();
     void failedNavigationIsReportedAndKeepsTheRow();
+    void failedNewSaveStaysInNewWithTheTypedValues();
+    void failedDeleteIsReportedAndKeepsTheRow();
     void handOver_data();
     void handOver();
     void enterMovesOnInSingleLineBoxesOnly();
     void tabOrderFollowsTheFields();
 
 private:
-    FrmItemCreation *openScreen();
-
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<TestDatabase> m_db;
-    QPointer<FrmItemCreation> m_screen;
     QList<int> m_ids;
 };
 
 void TestRecordScreen::init()
 {
-    m_fakes = std::make_unique<FakeServices>();
-    m_db = std::make_unique<TestDatabase>(m_fakes->appFolder());
+    openFixture();
     m_ids.clear();
 }
 
 void TestRecordScreen::cleanup()
 {
-    delete m_screen;
-    resetGlobals();
-    m_db.reset();
-    m_fakes.reset();
-}
-
-FrmItemCreation *TestRecordScreen::openScreen()
-{
-    m_db->connectShared();
-    m_screen = new FrmItemCreation;
-    if (!showActive(m_screen))
-        qWarning("window did not become active");
-    return m_screen;
+    closeFixture();
 }
 
 void TestRecordScreen::stateMachine_data()
@@ -369,7 +352,6 @@ void TestRecordScreen::exitClosesTheWindow()
 
 void TestRecordScreen::windowHasNoCloseControl()
 {
-    m_db->connectShared();
     FrmItemCreation screen;
     QCOMPARE(screen.hasCloseControl(), false);
     QCOMPARE(screen.windowTitle(), QStringLiteral("Item Category Creation"));
@@ -378,7 +360,6 @@ void TestRecordScreen::windowHasNoCloseControl()
 void TestRecordScreen::insideTheMainWindowExitClosesTheChildWindow()
 {
     m_db->addItem(QStringLiteral("Alpha"));
-    m_db->connectShared();
     QMdiArea area;
     area.resize(900, 600);
     auto *screen = new FrmItemCreation;
@@ -463,6 +444,44 @@ void TestRecordScreen::enterOnTheRealDeleteQuestionAnswersNo()
     QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("Alpha"));
 }
 
+void TestRecordScreen::failedNewSaveStaysInNewWithTheTypedValues()
+{
+    m_db->addItem(QStringLiteral("Alpha"));
+    m_db->exec(QStringLiteral("CREATE TRIGGER refuse_insert BEFORE INSERT ON item "
+                              "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+    FrmItemCreation *screen = openScreen();
+    run(screen, {"Addbtn", "type:TXTItemName=Gamma", "Addbtn"});
+
+    QCOMPARE(m_fakes->messages.shown.size(), 1);
+    const RecordedMessage error = m_fakes->messages.last();
+    QVERIFY2(error.text.contains(QStringLiteral("disk is full")), qPrintable(error.text));
+    QCOMPARE(error.icon, MsgIcon::Critical);
+    QCOMPARE(ScreenHarness::captions(screen), kNewState);
+    QVERIFY(line(screen, "TXTItemName")->isEnabled());
+    QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("Gamma"));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM item")).toInt(), 1);
+    QVERIFY(!DbConnection().inTransaction());
+}
+
+void TestRecordScreen::failedDeleteIsReportedAndKeepsTheRow()
+{
+    m_db->addItem(QStringLiteral("Alpha"));
+    m_db->exec(QStringLiteral("CREATE TRIGGER refuse_delete BEFORE DELETE ON item "
+                              "BEGIN SELECT RAISE(ABORT, 'row is locked'); END"));
+    FrmItemCreation *screen = openScreen();
+    run(screen, {"DeleteBtn"});
+
+    const QStringList texts = m_fakes->messages.texts();
+    QCOMPARE(texts.size(), 2);  // the question, then the error
+    QCOMPARE(m_fakes->messages.shown.at(0).buttons, MsgButtons::YesNo);
+    QVERIFY2(texts.at(1).contains(QStringLiteral("row is locked")), qPrintable(texts.at(1)));
+    QCOMPARE(m_fakes->messages.last().icon, MsgIcon::Critical);
+    QCOMPARE(ScreenHarness::captions(screen), kBrowse);
+    QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("Alpha"));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM item")).toInt(), 1);
+    QVERIFY(!DbConnection().inTransaction());
+}
+
 void TestRecordScreen::handOver_data()
 {
     QTest::addColumn<bool>("beforeShowing");
@@ -486,7 +505,6 @@ void TestRecordScreen::handOver()
     m_db->addItem(QStringLiteral("Alpha"));
     const int beta = m_db->addItem(QStringLiteral("Beta"), false, 7.5);
     m_db->addItem(QStringLiteral("Gamma"));
-    m_db->connectShared();
     m_screen = new FrmItemCreation;
     if (beforeShowing)
         QCOMPARE(m_screen->openOnRecord(QString::number(beta), QStringLiteral("Beta")), accepted);
@@ -529,12 +547,7 @@ void TestRecordScreen::tabOrderFollowsTheFields()
 {
     FrmItemCreation *screen = openScreen();
     run(screen, {"Addbtn"});
-    QStringList visited;
-    for (int i = 0; i < 5; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited << QApplication::focusWidget()->objectName();
-    }
-    QCOMPARE(visited, QStringList({"TxtPrice", "TxtDescription", "chkSpareParts", "Addbtn", "Exitbtn"}));
+    QCOMPARE(tabOrder(5), QStringList({"TxtPrice", "TxtDescription", "chkSpareParts", "Addbtn", "Exitbtn"}));
 }
 
 QTEST_MAIN(TestRecordScreen)

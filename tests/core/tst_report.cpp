@@ -2,8 +2,7 @@
 #include "core/errors.h"
 #include "core/globals.h"
 #include "core/report.h"
-#include "support/fakeservices.h"
-#include "support/testdatabase.h"
+#include "support/databasetest.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,13 +11,10 @@
 
 // Pages are compared byte for byte with files in tests/data; "{APP}" in a golden
 // file stands for the application folder as a file URL path.
-class TestReport : public QObject {
+class TestReport : public DatabaseTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<FakeServices> m_fakes;
-    std::unique_ptr<TestDatabase> m_db;
-
     QByteArray written() const
     {
         QFile page(m_fakes->appFolder() + QStringLiteral("/reports/Report.htm"));
@@ -47,17 +43,10 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_fakes = std::make_unique<FakeServices>();
-        m_db = std::make_unique<TestDatabase>(m_fakes->appFolder());
-        m_db->connectShared();
+        openDatabase();
         Globals().AppCompanyName = QStringLiteral("Acme & Co");
     }
-    void cleanup()
-    {
-        resetGlobals();
-        m_db.reset();
-        m_fakes.reset();
-    }
+    void cleanup() { closeDatabase(); }
 
     void pageMatchesGolden_data()
     {

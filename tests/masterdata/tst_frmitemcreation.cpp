@@ -3,6 +3,7 @@
 #include "masterdata/frmitemcreation.h"
 #include "support/screenharness.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QPointer>
 
@@ -276,8 +277,14 @@ void TestFrmItemCreation::labelsAndLimits()
     QCOMPARE(nameLabel->toolTip(), QStringLiteral("Required field"));
     QCOMPARE(nameLabel->buddy(), name);
 
-    run(screen, {"Addbtn", "type:TxtDescription=" + QString(5001, u'x')});
-    QCOMPARE(text(screen, "TxtDescription").size(), 5000);
+    // Pasting one character too many reaches the limit as typing would, without 5,001 key presses.
+    run(screen, {"Addbtn"});
+    auto *description = screen->findChild<RecordMemo *>("TxtDescription");
+    QApplication::clipboard()->setText(QString(5001, u'x'));
+    QTest::keySequence(description, QKeySequence::Paste);
+    QCOMPARE(text(screen, "TxtDescription"), QString(5000, u'x'));
+    QTest::keyClick(description, Qt::Key_Y);
+    QCOMPARE(text(screen, "TxtDescription"), QString(5000, u'x'));
 }
 
 QTEST_MAIN(TestFrmItemCreation)

@@ -166,6 +166,7 @@ void TestFrmUsers::newAccountStoresAHashOfThePassword_data()
     QTest::newRow("plain password") << "s3cret" << "s3cret";
     QTest::newRow("apostrophes removed before hashing") << "it's'ok" << "itsok";
     QTest::newRow("blanks around trimmed") << "  pw  " << "pw";
+    QTest::newRow("long with inner blanks") << " long pass phrase " << "long pass phrase";
 }
 
 void TestFrmUsers::newAccountStoresAHashOfThePassword()
@@ -180,9 +181,11 @@ void TestFrmUsers::newAccountStoresAHashOfThePassword()
     QVERIFY2(m_fakes->messages.shown.isEmpty(), qPrintable(m_fakes->messages.texts().join(u'/')));
     const QString last = QStringLiteral(" FROM users WHERE id = (SELECT max(id) FROM users)");
     const QString stored = m_db->scalar("SELECT Password" + last).toString();
-    QVERIFY(stored != typed);
-    QVERIFY(!stored.contains(logIn));
     QVERIFY(Passwords::verify(stored, logIn));
+    // Short passwords show up in random hash text by chance; a long one never does.
+    for (const QString &clear : {typed, logIn})
+        if (clear.size() >= 6)
+            QVERIFY2(!m_db->fileContains(clear), qPrintable(clear));
     QCOMPARE(m_db->scalar("SELECT UserName" + last).toString(), QStringLiteral("OBrien"));
     QCOMPARE(m_db->scalar("SELECT LastName" + last).toString(), QStringLiteral("OBrien"));
     // Account 1 was on display, but the new account is another: the box was free.

@@ -20,7 +20,7 @@ namespace {
 class ScheduleProbe final : public ChildWindow {
     Q_OBJECT
 public:
-    explicit ScheduleProbe(const QString &kind) : kind(kind) { setMinimumSize(150, 100); }
+    explicit ScheduleProbe(const QString &screenKind) : kind(screenKind) { setMinimumSize(150, 100); }
     bool receive(const HandOver &value) override
     {
         if (const auto *schedule = std::get_if<ScheduleHandOver>(&value)) {

@@ -5,7 +5,10 @@
 #include "core/passwords.h"
 #include "core/schema.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -14,13 +17,28 @@ QVariant isoDate(const QDate &date)
     return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();
 }
 
+// The seeded database is built once per test program (its administrator's hash is
+// the slow part) and copied for each test.
+const QString &seededDatabase()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString file = folder.filePath(QStringLiteral("seeded.sqlite"));
+        Schema::createDatabaseFile(file, {QStringLiteral("admin"), QStringLiteral("secret"),
+                                          QStringLiteral("Ada"), QStringLiteral("Admin")});
+        return file;
+    }();
+    return path;
+}
+
 } // namespace
 
 TestDatabase::TestDatabase(const QString &folder, const QString &name)
     : m_path(folder + u'/' + name + QStringLiteral(".sqlite"))
 {
-    Schema::createDatabaseFile(m_path, {QStringLiteral("admin"), QStringLiteral("secret"),
-                                        QStringLiteral("Ada"), QStringLiteral("Admin")});
+    if (QFile::exists(m_path) || !QFile::copy(seededDatabase(), m_path))
+        qFatal("cannot make the test database %s", qPrintable(m_path));
+    setSetting(QStringLiteral("DBPath"), QFileInfo(m_path).absoluteFilePath());
 }
 
 void TestDatabase::connectShared() const
@@ -41,6 +59,17 @@ QVariant TestDatabase::scalar(const QString &sql, const QVariantList &values) co
     connection.open(m_path);
     QSqlQuery q = connection.queryNative(sql, values);
     return q.next() ? q.value(0) : QVariant();
+}
+
+bool TestDatabase::fileContains(const QString &text) const
+{
+    const QByteArray stored = text.toUtf8();
+    for (const QString &file : {m_path, m_path + QStringLiteral("-wal")}) {
+        QFile contents(file);
+        if (contents.open(QIODevice::ReadOnly) && contents.readAll().contains(stored))
+            return true;
+    }
+    return false;
 }
 
 int TestDatabase::addUser(const QString &userName, const QString &password, bool isAdmin,

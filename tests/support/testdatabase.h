@@ -46,6 +46,8 @@ public:
     // Any statement in SQLite's dialect, for the odd fixture no builder covers.
     void exec(const QString &sql, const QVariantList &values = {}) const;
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
+    // Whether the text, as SQLite stores it, is anywhere in the file or its journal.
+    bool fileContains(const QString &text) const;
 
 private:
     QString m_path;
