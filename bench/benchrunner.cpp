@@ -81,7 +81,7 @@ double bareScanMs(sqlite3 *db, const QString &table)
 
 class BenchMessageService : public MessageService {
 public:
-    MsgAnswer show(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &) override
+    MsgAnswer show(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &, MsgAnswer) override
     {
         // A notice such as "Data has been saved" is part of the action; an error is not.
         if (icon == MsgIcon::Critical)
