@@ -1,0 +1,158 @@
+// The global search: every kind with and without keywords, through the window as the
+// user drives it (kind, keywords, Search) so that the grid's filling is counted, and
+// each kind's print.
+#include "benchrunner.h"
+
+#include "core/grid.h"
+#include "core/services.h"
+#include "search/frmglobalsearch.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+using GlobalSearch::Kind;
+
+QString captionOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::ItemCategories:
+        return QStringLiteral("Item Category");
+    case Kind::SparePartCategories:
+        return QStringLiteral("Spare Part Category");
+    case Kind::Clients:
+        return QStringLiteral("Clients");
+    case Kind::Operations:
+        return QStringLiteral("Operations Records");
+    }
+    return {};
+}
+
+QStringList tablesOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::ItemCategories:
+    case Kind::SparePartCategories:
+        return {QStringLiteral("item")};
+    case Kind::Clients:
+        return {QStringLiteral("Clients")};
+    case Kind::Operations:
+        return {QStringLiteral("InvoiceReceipt")};
+    }
+    return {};
+}
+
+// Chooses the kind, types the keywords and clicks Search; the rows the grid lists.
+qint64 searchThroughWindow(Kind kind, const QString &keywords)
+{
+    FrmGlobalSearch window;
+    window.show();
+    auto *kinds = window.findChild<QComboBox *>(QStringLiteral("CmbType"));
+    const int index = kinds->findText(captionOf(kind));
+    kinds->setCurrentIndex(index);
+    // As a user's choice does: the window listens to the choice, not to the index.
+    Q_EMIT kinds->activated(index);
+    window.findChild<QLineEdit *>(QStringLiteral("TxtToSearch"))->setText(keywords);
+    window.findChild<QPushButton *>(QStringLiteral("Search"))->click();
+    settleEvents();
+    return window.findChild<Grid *>(QStringLiteral("MyGrid"))->rowCount();
+}
+
+// The statement and the grid's cells alone, without the window.
+qint64 searchRows(Kind kind, const QString &keywords)
+{
+    return GlobalSearch::gridRows(kind, GlobalSearch::statement(kind, keywords)).size();
+}
+
+struct SearchCase {
+    Kind kind;
+    const char *keywords;  // empty lists every row of the kind
+    const char *described;
+};
+
+// Keywords a user types: a fragment of a name or of a reference, matching a share of
+// the rows at every size.
+const SearchCase kSearches[] = {
+    {Kind::ItemCategories, "", "all"},
+    {Kind::ItemCategories, "1", "name fragment"},
+    {Kind::SparePartCategories, "", "all"},
+    {Kind::SparePartCategories, "1", "name fragment"},
+    {Kind::Clients, "", "all"},
+    {Kind::Clients, "REF-12", "reference fragment"},
+    {Kind::Operations, "", "all"},
+    {Kind::Operations, "REC-12", "receipt reference fragment"},
+};
+
+const int searches = [] {
+    for (const SearchCase &search : kSearches) {
+        const Kind kind = search.kind;
+        const QString keywords = QLatin1String(search.keywords);
+        const QString described = captionOf(kind) + QStringLiteral(", ") + QLatin1String(search.described);
+        registerBenchAction({
+            .name = QStringLiteral("Search ") + described + QStringLiteral(" (statement and cells)"),
+            .tables = tablesOf(kind),
+            .run = [kind, keywords](BenchContext &) { return searchRows(kind, keywords); },
+        });
+        registerBenchAction({
+            .name = QStringLiteral("Search ") + described + QStringLiteral(" (window, grid filled)"),
+            .tables = tablesOf(kind),
+            .run = [kind, keywords](BenchContext &) { return searchThroughWindow(kind, keywords); },
+            .runs = kind == Kind::Operations ? 3 : 7,
+        });
+    }
+    return 0;
+}();
+
+// The page is written in full; only the browser is not opened.
+class NoBrowser : public DesktopService {
+public:
+    void openUrl(const QUrl &) override {}
+};
+
+struct PrintCase {
+    Kind kind;
+    const char *keywords;
+    const char *described;
+};
+
+// Operations printed by a keyword that picks about 20,000 of them at the large size;
+// every row of the other kinds.
+const PrintCase kPrints[] = {
+    {Kind::ItemCategories, "", "all"},
+    {Kind::SparePartCategories, "", "all"},
+    {Kind::Clients, "", "all"},
+    {Kind::Operations, "12", "keyword 12"},
+};
+
+const int prints = [] {
+    for (const PrintCase &printed : kPrints) {
+        const Kind kind = printed.kind;
+        const QString sql = GlobalSearch::statement(kind, QLatin1String(printed.keywords));
+        // Counted before the runs, so that the figure is the print's alone.
+        auto rows = std::make_shared<qint64>(0);
+        auto previous = std::make_shared<DesktopService *>(nullptr);
+        static NoBrowser noBrowser;
+        registerBenchAction({
+            .name = QStringLiteral("Search print ") + captionOf(kind) + QStringLiteral(", ") +
+                    QLatin1String(printed.described),
+            .tables = tablesOf(kind),
+            .run = [kind, sql, rows](BenchContext &) -> qint64 {
+                if (!GlobalSearch::print(kind, sql))
+                    benchMessages() << QStringLiteral("Nothing printed");
+                return *rows;
+            },
+            .prepare = [kind, sql, rows, previous](BenchContext &) {
+                *rows = GlobalSearch::gridRows(kind, sql).size();
+                *previous = services().desktop;
+                services().desktop = &noBrowser;
+            },
+            .finish = [previous](BenchContext &) { services().desktop = *previous; },
+        });
+    }
+    return 0;
+}();
+
+} // namespace
