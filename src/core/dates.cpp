@@ -1,15 +1,26 @@
 #include "dates.h"
 
+#include <QLocale>
+
 namespace Dates {
 
-QString toDisplay(const QVariant &stored)
+QDate fromStored(const QVariant &stored)
 {
     if (stored.isNull() || !stored.isValid())
         return {};
-    QDate date = stored.metaType().id() == QMetaType::QDate
-                     ? stored.toDate()
-                     : QDate::fromString(stored.toString().left(10), Qt::ISODate);
+    return stored.metaType().id() == QMetaType::QDate ? stored.toDate()
+                                                      : QDate::fromString(stored.toString().left(10), Qt::ISODate);
+}
+
+QString toDisplay(const QVariant &stored)
+{
+    const QDate date = fromStored(stored);
     return date.isValid() ? date.toString(QLatin1String(kDisplayFormat)) : QString();
+}
+
+QString toSystemShort(const QDate &date)
+{
+    return date.isValid() ? QLocale::system().toString(date, QLocale::ShortFormat) : QString();
 }
 
 QString jetLiteralYmd(const QDate &date)

@@ -1,5 +1,7 @@
 #include "grid.h"
 
+#include <QSignalBlocker>
+
 #include <QHeaderView>
 
 Grid::Grid(QWidget *parent) : QTableWidget(parent)
@@ -44,18 +46,48 @@ void Grid::clearRows()
     setRowCount(0);
 }
 
+QTableWidgetItem Grid::cellPrototype() const
+{
+    QTableWidgetItem prototype;
+    prototype.setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    if (editTriggers() == QAbstractItemView::NoEditTriggers)
+        prototype.setFlags(prototype.flags() & ~Qt::ItemIsEditable);
+    return prototype;
+}
+
 int Grid::addRow(const QStringList &cells)
 {
     const int row = rowCount();
     insertRow(row);
+    const QTableWidgetItem prototype = cellPrototype();
     for (int c = 0; c < columnCount(); ++c) {
-        auto *item = new QTableWidgetItem(cells.value(c));
-        item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        if (editTriggers() == QAbstractItemView::NoEditTriggers)
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        QTableWidgetItem *item = prototype.clone();
+        item->setText(cells.value(c));
         setItem(row, c, item);
     }
     return row + 1;
+}
+
+void Grid::setDataRows(const QList<QStringList> &rows)
+{
+    setUpdatesEnabled(false);
+    setRowCount(0);
+    setRowCount(int(rows.size()));
+    const QTableWidgetItem prototype = cellPrototype();
+    {
+        // Each cell's change notice would only ask for the repaint done once below.
+        const QSignalBlocker quiet(model());
+        for (int r = 0; r < rows.size(); ++r) {
+            const QStringList &cells = rows.at(r);
+            for (int c = 0; c < columnCount(); ++c) {
+                QTableWidgetItem *item = prototype.clone();
+                item->setText(cells.value(c));
+                setItem(r, c, item);
+            }
+        }
+    }
+    setUpdatesEnabled(true);
+    viewport()->update();
 }
 
 QString Grid::textMatrix(int row, int column) const

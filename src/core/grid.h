@@ -26,6 +26,8 @@ public:
     void clearRows();
     // Appends a data row and returns its number (1-based, as rows are counted here).
     int addRow(const QStringList &cells);
+    // Replaces every data row at once, repainting once: for lists of many rows.
+    void setDataRows(const QList<QStringList> &rows);
     QString textMatrix(int row, int column) const;
     void setTextMatrix(int row, int column, const QString &text);
     // Cells of every column or of the listed ones refuse in-place editing.
@@ -34,4 +36,9 @@ public:
     void commitPendingEdit();
 
     static int twipsToPixels(int twips, const QWidget *widget);
+
+private:
+    // A cell as this grid makes them: left-aligned, and not editable when the grid
+    // takes no editing.
+    QTableWidgetItem cellPrototype() const;
 };

@@ -26,6 +26,11 @@ RecordMemo::RecordMemo(int maxLength, QWidget *parent)
     connect(this, &QPlainTextEdit::textChanged, this, &RecordMemo::enforceMaxLength);
 }
 
+void RecordMemo::setVisibleLines(int lines)
+{
+    setFixedHeight(fontMetrics().lineSpacing() * lines + 12);
+}
+
 void RecordMemo::enforceMaxLength()
 {
     const QString text = toPlainText();

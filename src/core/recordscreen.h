@@ -19,6 +19,8 @@ class RecordMemo : public QPlainTextEdit {
 public:
     explicit RecordMemo(int maxLength, QWidget *parent = nullptr);
     int maxLength() const { return m_maxLength; }
+    // Fixes the height to show that many lines of text.
+    void setVisibleLines(int lines);
 
 private:
     void enforceMaxLength();

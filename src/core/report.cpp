@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "dates.h"
 #include "dberror.h"
 #include "globals.h"
 #include "paths.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QUrl>
 #include <memory>
 
@@ -109,7 +109,7 @@ void BeginReport(const QString &title, const ReportFrame &frame)
         writeLine(QStringLiteral("<tr>"));
         writeLine(QStringLiteral("<td></td>"));
         writeLine(QStringLiteral("<td align=right><i>") + company + QStringLiteral(" - printed on:") +
-                  QLocale::system().toString(today(), QLocale::ShortFormat) + QStringLiteral("</i></td>"));
+                  Dates::toSystemShort(today()) + QStringLiteral("</i></td>"));
         writeLine(QStringLiteral("</tr>"));
         writeLine(QStringLiteral("</table>"));
         if (frame.listLayout) {

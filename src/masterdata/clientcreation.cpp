@@ -74,7 +74,7 @@ ClientCreation::ClientCreation(QWidget *parent) : RecordScreen(parent)
     m_mobile = line(QStringLiteral("TXTMobile"), 150);
     m_address = new RecordMemo(5000, frame);
     m_address->setObjectName(QStringLiteral("TXTAddress"));
-    m_address->setFixedHeight(m_address->fontMetrics().lineSpacing() * 4 + 12);
+    m_address->setVisibleLines(4);
 
     const auto caption = [frame](const QString &text, QWidget *field) { return newCaption(frame, text, field); };
     QLabel *nameLabel = caption(QStringLiteral("Client Name *"), m_companyName);

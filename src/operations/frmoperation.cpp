@@ -118,7 +118,7 @@ FrmOperation::FrmOperation(QWidget *parent) : RecordScreen(parent)
     m_amount->setToolTip(Globals().AppCurrency);
     m_remark = new RecordMemo(5000, frame);
     m_remark->setObjectName(QStringLiteral("TXTRemark"));
-    m_remark->setFixedHeight(m_remark->fontMetrics().lineSpacing() * 4 + 12);
+    m_remark->setVisibleLines(4);
     m_clientId = line(QStringLiteral("TxtClientID"), 32767);
     m_itemId = line(QStringLiteral("TXTItemID"), 32767);
     m_clientId->hide();

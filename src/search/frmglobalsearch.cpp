@@ -17,9 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
-#include <QSignalBlocker>
 
 namespace GlobalSearch {
 
@@ -97,23 +95,13 @@ QStringList fieldsOf(Kind kind)
     return {};
 }
 
-QString shortDate(const QVariant &stored)
-{
-    if (stored.isNull())
-        return {};
-    const QDate date = stored.metaType().id() == QMetaType::QDate
-                           ? stored.toDate()
-                           : QDate::fromString(stored.toString().left(10), Qt::ISODate);
-    return date.isValid() ? QLocale::system().toString(date, QLocale::ShortFormat) : QString();
-}
-
 // A grid cell: dates in the system's short form, numbers plain, texts trimmed.
 QString cellText(const QString &field, const QVariant &value)
 {
     if (value.isNull())
         return {};
     if (field.compare(QLatin1String("CreationDate"), Qt::CaseInsensitive) == 0)
-        return shortDate(value);
+        return Dates::toSystemShort(Dates::fromStored(value));
     if (field.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0 ||
         field.compare(QLatin1String("Amount"), Qt::CaseInsensitive) == 0)
         return plainNumber(value);
@@ -282,35 +270,6 @@ bool print(Kind kind, const QString &statement)
 
 } // namespace GlobalSearch
 
-namespace {
-
-// A search may list a few hundred thousand rows: the rows are made in one go, with
-// the view repainted once, instead of one insertion each.
-void fillGrid(Grid *grid, const QList<QStringList> &rows)
-{
-    grid->setUpdatesEnabled(false);
-    grid->setRowCount(int(rows.size()));
-    const int columns = grid->columnCount();
-    QTableWidgetItem prototype;
-    prototype.setFlags(prototype.flags() & ~Qt::ItemIsEditable);
-    prototype.setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // The rows exist already; each cell's change notice would only ask for a repaint
-    // that the single update below does.
-    const QSignalBlocker quiet(grid->model());
-    for (int r = 0; r < rows.size(); ++r) {
-        const QStringList &cells = rows.at(r);
-        for (int c = 0; c < columns; ++c) {
-            QTableWidgetItem *item = prototype.clone();
-            item->setText(cells.value(c));
-            grid->setItem(r, c, item);
-        }
-    }
-    grid->setUpdatesEnabled(true);
-    grid->viewport()->update();
-}
-
-} // namespace
-
 FrmGlobalSearch::FrmGlobalSearch(QWidget *parent)
     : ChildWindow(parent), m_kind(new QComboBox(this)), m_hint(new QLabel(this)),
       m_keywords(new QLineEdit(this)), m_print(new QPushButton(QStringLiteral("&Print"), this)),
@@ -415,7 +374,7 @@ void FrmGlobalSearch::search()
         showMessage(QStringLiteral("No data is found"));
         return;
     }
-    fillGrid(m_grid, rows);
+    m_grid->setDataRows(rows);
     m_grid->setCurrentCell(0, 0);
 }
 

@@ -15,18 +15,6 @@ const QString kCollected = QStringLiteral("# of Collected Bills");
 const QString kUncollected = QStringLiteral("# of un-collected Bills");
 const QString kDue = QStringLiteral("# of un-collected and Due Bills");
 
-QStringList gridRows(Grid *grid)
-{
-    QStringList rows;
-    for (int r = 1; r < grid->rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < grid->columnCount(); ++c)
-            cells << grid->textMatrix(r, c);
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
-
 } // namespace
 
 class TestClientCreation : public QObject {

@@ -10,6 +10,7 @@
 #include "core/recordset.h"
 #include "masterdata/clientcreation.h"
 #include "support/databasetest.h"
+#include "support/screenharness.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -86,18 +87,6 @@ QStringList quotedMaintenanceGrid(const QString &clientId)
                             Dates::toDisplay(rs.value(QStringLiteral("FromDate"))),
                             Dates::toDisplay(rs.value(QStringLiteral("ToDate")))}
                     .join(u'|');
-    }
-    return rows;
-}
-
-QStringList gridRows(const Grid *grid)
-{
-    QStringList rows;
-    for (int r = 1; r < grid->rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < grid->columnCount(); ++c)
-            cells << grid->textMatrix(r, c);
-        rows << cells.join(u'|');
     }
     return rows;
 }
@@ -222,8 +211,8 @@ private Q_SLOTS:
             shownBills << QStringList{rs.text(QStringLiteral("Title")), plainNumber(rs.value(QStringLiteral("totcount"))),
                                       plainNumber(rs.value(QStringLiteral("totamount")))}
                               .join(u'|');
-        QCOMPARE(gridRows(screen.findChild<Grid *>(QStringLiteral("vsFlexGrid1"))), shownBills);
-        QCOMPARE(gridRows(screen.findChild<Grid *>(QStringLiteral("vsFlexGrid2"))), quotedMaintenanceGrid(id));
+        QCOMPARE(ScreenHarness::gridRows(screen.findChild<Grid *>(QStringLiteral("vsFlexGrid1"))), shownBills);
+        QCOMPARE(ScreenHarness::gridRows(screen.findChild<Grid *>(QStringLiteral("vsFlexGrid2"))), quotedMaintenanceGrid(id));
         QVERIFY(m_fakes->messages.shown.isEmpty());
     }
 

@@ -20,13 +20,7 @@ enum class ListKind { Clients, Items, SpareParts };
 
 QStringList sortedRows(Grid *grid)
 {
-    QStringList rows;
-    for (int r = 1; r < grid->rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < grid->columnCount(); ++c)
-            cells << grid->textMatrix(r, c);
-        rows << cells.join(u'|');
-    }
+    QStringList rows = gridRows(grid);
     // The lists keep the engine's order, which no statement asks for.
     rows.sort();
     return rows;

@@ -3,6 +3,7 @@
 // Helpers for driving record screens through their real widgets in tests.
 
 #include "core/globals.h"
+#include "core/grid.h"
 #include "core/recordscreen.h"
 #include "support/fakeservices.h"
 #include "support/testdatabase.h"
@@ -157,6 +158,19 @@ inline bool showActive(QWidget *screen)
 {
     screen->show();
     return QTest::qWaitForWindowActive(screen);
+}
+
+// The data rows of a grid as the user reads them, one "cell|cell|..." text each.
+inline QStringList gridRows(const Grid *grid)
+{
+    QStringList rows;
+    for (int r = 1; r < grid->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << grid->textMatrix(r, c);
+        rows << cells.join(u'|');
+    }
+    return rows;
 }
 
 } // namespace ScreenHarness
