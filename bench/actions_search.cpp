@@ -16,21 +16,6 @@ namespace {
 
 using GlobalSearch::Kind;
 
-QString captionOf(Kind kind)
-{
-    switch (kind) {
-    case Kind::ItemCategories:
-        return QStringLiteral("Item Category");
-    case Kind::SparePartCategories:
-        return QStringLiteral("Spare Part Category");
-    case Kind::Clients:
-        return QStringLiteral("Clients");
-    case Kind::Operations:
-        return QStringLiteral("Operations Records");
-    }
-    return {};
-}
-
 QStringList tablesOf(Kind kind)
 {
     switch (kind) {
@@ -51,7 +36,7 @@ qint64 searchThroughWindow(Kind kind, const QString &keywords)
     FrmGlobalSearch window;
     window.show();
     auto *kinds = window.findChild<QComboBox *>(QStringLiteral("CmbType"));
-    const int index = kinds->findText(captionOf(kind));
+    const int index = kinds->findText(GlobalSearch::caption(kind));
     kinds->setCurrentIndex(index);
     // As a user's choice does: the window listens to the choice, not to the index.
     Q_EMIT kinds->activated(index);
@@ -90,7 +75,7 @@ const int searches = [] {
     for (const SearchCase &search : kSearches) {
         const Kind kind = search.kind;
         const QString keywords = QLatin1String(search.keywords);
-        const QString described = captionOf(kind) + QStringLiteral(", ") + QLatin1String(search.described);
+        const QString described = GlobalSearch::caption(kind) + QStringLiteral(", ") + QLatin1String(search.described);
         registerBenchAction({
             .name = QStringLiteral("Search ") + described + QStringLiteral(" (statement and cells)"),
             .tables = tablesOf(kind),
@@ -112,15 +97,9 @@ public:
     void openUrl(const QUrl &) override {}
 };
 
-struct PrintCase {
-    Kind kind;
-    const char *keywords;
-    const char *described;
-};
-
 // Operations printed by a keyword that picks about 20,000 of them at the large size;
 // every row of the other kinds.
-const PrintCase kPrints[] = {
+const SearchCase kPrints[] = {
     {Kind::ItemCategories, "", "all"},
     {Kind::SparePartCategories, "", "all"},
     {Kind::Clients, "", "all"},
@@ -128,7 +107,7 @@ const PrintCase kPrints[] = {
 };
 
 const int prints = [] {
-    for (const PrintCase &printed : kPrints) {
+    for (const SearchCase &printed : kPrints) {
         const Kind kind = printed.kind;
         const QString sql = GlobalSearch::statement(kind, QLatin1String(printed.keywords));
         // Counted before the runs, so that the figure is the print's alone.
@@ -136,7 +115,7 @@ const int prints = [] {
         auto previous = std::make_shared<DesktopService *>(nullptr);
         static NoBrowser noBrowser;
         registerBenchAction({
-            .name = QStringLiteral("Search print ") + captionOf(kind) + QStringLiteral(", ") +
+            .name = QStringLiteral("Search print ") + GlobalSearch::caption(kind) + QStringLiteral(", ") +
                     QLatin1String(printed.described),
             .tables = tablesOf(kind),
             .run = [kind, sql, rows](BenchContext &) -> qint64 {

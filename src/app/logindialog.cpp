@@ -252,7 +252,6 @@ void LoginDialog::openSettings()
         main->showChild(settings);
     else
         settings->show();
-    CenterForm(settings);
 }
 
 void LoginDialog::browseDatabase()
@@ -264,7 +263,7 @@ void LoginDialog::browseDatabase()
     });
     if (!ready)
         return;
-    const QString chosen = services().files->choose(
+    const QString chosen = installed(services().files, "file dialog").choose(
         this, {QStringLiteral("Select Database"), folder,
                QStringLiteral("Databases (*.sqlite *.mdb *.mde)"), QStringLiteral("sqlite"), false});
     if (chosen.isEmpty())

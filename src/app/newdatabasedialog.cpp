@@ -76,7 +76,7 @@ QString NewDatabaseDialog::administratorName() const
 void NewDatabaseDialog::browse()
 {
     QDir().mkpath(Paths::dbFolder());
-    const QString chosen = services().files->choose(
+    const QString chosen = installed(services().files, "file dialog").choose(
         this, {QStringLiteral("New Database"), Paths::dbFolder(),
                QStringLiteral("Databases (*.sqlite)"), QStringLiteral("sqlite"), true});
     if (!chosen.isEmpty())

@@ -187,13 +187,17 @@ const QStringList &kindCaptions()
     return captions;
 }
 
-std::optional<Kind> kindOf(const QString &caption)
+QString caption(Kind kind)
 {
-    static const Kind kinds[] = {Kind::ItemCategories, Kind::Clients, Kind::Operations, Kind::SparePartCategories};
-    const qsizetype index = kindCaptions().indexOf(caption);
+    return kindCaptions().at(static_cast<int>(kind));
+}
+
+std::optional<Kind> kindOf(const QString &text)
+{
+    const qsizetype index = kindCaptions().indexOf(text);
     if (index < 0)
         return std::nullopt;
-    return kinds[index];
+    return static_cast<Kind>(index);
 }
 
 QString hint(Kind kind)

@@ -17,10 +17,12 @@ class QPushButton;
 // benchmark runs exactly what the screen runs.
 namespace GlobalSearch {
 
+// In the order the combo box lists them.
 enum class Kind { ItemCategories, Clients, Operations, SparePartCategories };
 
 // The kinds' captions in the order the combo box lists them.
 const QStringList &kindCaptions();
+QString caption(Kind kind);
 // Only the four captions select a kind.
 std::optional<Kind> kindOf(const QString &caption);
 QString hint(Kind kind);
