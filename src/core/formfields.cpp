@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 
 QLineEdit *newLineEdit(QWidget *parent, const QString &objectName, int maxLength, bool hideTyping)
@@ -12,6 +13,14 @@ QLineEdit *newLineEdit(QWidget *parent, const QString &objectName, int maxLength
     if (hideTyping)
         edit->setEchoMode(QLineEdit::Password);
     return edit;
+}
+
+QPushButton *newButton(QWidget *parent, const QString &caption, const QString &objectName)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    return button;
 }
 
 QLabel *newCaption(QWidget *parent, const QString &text, QWidget *field)

@@ -5,6 +5,7 @@
 #include "dberror.h"
 #include "entermovesfocus.h"
 #include "errors.h"
+#include "formfields.h"
 #include "globals.h"
 #include "services.h"
 #include "sqltext.h"
@@ -71,14 +72,6 @@ bool changesAValue(const QEvent *event)
     }
 }
 
-QPushButton *makeButton(const QString &caption, const QString &name, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 RecordScreenSql RecordScreenSql::standard(const QString &t, const QString &keyColumn)
@@ -121,14 +114,14 @@ RecordScreen::RecordScreen(QWidget *parent) : ChildWindow(parent)
     m_buttonFrame->setObjectName(QStringLiteral("FrameButtons"));
     m_buttonFrame->setFrameShape(QFrame::StyledPanel);
     auto *buttons = new QHBoxLayout(m_buttonFrame);
-    m_addButton = makeButton(kNew, QStringLiteral("Addbtn"), m_buttonFrame);
-    m_editButton = makeButton(kEdit, QStringLiteral("Editbtn"), m_buttonFrame);
-    m_deleteButton = makeButton(QStringLiteral("&Delete"), QStringLiteral("DeleteBtn"), m_buttonFrame);
-    m_topButton = makeButton(QStringLiteral("<<"), QStringLiteral("Topbtn"), m_buttonFrame);
-    m_previousButton = makeButton(QStringLiteral("<"), QStringLiteral("Prebtn"), m_buttonFrame);
-    m_nextButton = makeButton(QStringLiteral(">"), QStringLiteral("NextBtn"), m_buttonFrame);
-    m_bottomButton = makeButton(QStringLiteral(">>"), QStringLiteral("Bottombtn"), m_buttonFrame);
-    m_exitButton = makeButton(kExit, QStringLiteral("Exitbtn"), m_buttonFrame);
+    m_addButton = newButton(m_buttonFrame, kNew, QStringLiteral("Addbtn"));
+    m_editButton = newButton(m_buttonFrame, kEdit, QStringLiteral("Editbtn"));
+    m_deleteButton = newButton(m_buttonFrame, QStringLiteral("&Delete"), QStringLiteral("DeleteBtn"));
+    m_topButton = newButton(m_buttonFrame, QStringLiteral("<<"), QStringLiteral("Topbtn"));
+    m_previousButton = newButton(m_buttonFrame, QStringLiteral("<"), QStringLiteral("Prebtn"));
+    m_nextButton = newButton(m_buttonFrame, QStringLiteral(">"), QStringLiteral("NextBtn"));
+    m_bottomButton = newButton(m_buttonFrame, QStringLiteral(">>"), QStringLiteral("Bottombtn"));
+    m_exitButton = newButton(m_buttonFrame, kExit, QStringLiteral("Exitbtn"));
     m_topButton->setAccessibleName(QStringLiteral("First record"));
     m_previousButton->setAccessibleName(QStringLiteral("Previous record"));
     m_nextButton->setAccessibleName(QStringLiteral("Next record"));

@@ -1,0 +1,743 @@
+#include "detailgrid.h"
+
+#include "dates.h"
+#include "entermovesfocus.h"
+#include "errors.h"
+#include "formfields.h"
+#include "globals.h"
+#include "money.h"
+#include "services.h"
+#include "sqltext.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <QVBoxLayout>
+
+// ---- grid helpers
+
+bool CellHasText(const Grid *grid, int column, int row)
+{
+    return !grid->textMatrix(row, column).trimmed().isEmpty();
+}
+
+bool LineIsIncomplete(const Grid *grid, const QList<int> &requiredColumns, int row)
+{
+    for (int column : requiredColumns) {
+        if (!CellHasText(grid, column, row))
+            return true;
+    }
+    return false;
+}
+
+void RemoveIncompleteLines(Grid *grid, const QList<int> &requiredColumns)
+{
+    if (requiredColumns.isEmpty())
+        return;
+    // Rows shift up after each removal, so the scan starts again from the top.
+    bool removed = true;
+    while (removed) {
+        removed = false;
+        for (int row = 1; row < grid->rows(); ++row) {
+            if (LineIsIncomplete(grid, requiredColumns, row)) {
+                grid->removeRow(row - 1);
+                removed = true;
+                break;
+            }
+        }
+    }
+}
+
+void AppendGridLine(Grid *grid, int column)
+{
+    const int row = grid->addRow({});
+    grid->setCurrentCell(row - 1, column);
+}
+
+void MoveToGridColumn(Grid *grid, int column)
+{
+    grid->setCurrentCell(grid->currentRow(), column);
+}
+
+namespace {
+
+const QString kDataRequired = QStringLiteral("Data is Required; we cannot save records at the moment!!");
+const QString kParentMissing =
+    QStringLiteral("Related Operation does Exists; we cannot save records at the moment");
+const QString kSaved = QStringLiteral("Data has been saved");
+const QString kDeleteQuestion = QStringLiteral("Do You Really Want to Delete This Record?");
+const QString kDeleted = QStringLiteral("Record was deleted");
+const QString kTotalPrefix = QStringLiteral("Total Amount= ");
+const QString kCountPrefix = QStringLiteral("# Used:");
+// Two digits, dash, two digits, dash, four digits; each may still be missing, so a
+// cell can be emptied or left half typed for the member's check to refuse.
+constexpr const char *kDateMask = "00-00-0000;_";
+
+// The cell as a stored line shows the column's value.
+QString cellFromStored(const DetailColumn &column, const Recordset &rs)
+{
+    if (column.loadFrom.isEmpty())
+        return {};
+    const QVariant value = rs.value(column.loadFrom);
+    switch (column.kind) {
+    case DetailColumnKind::Line:
+    case DetailColumnKind::HiddenId:
+        return plainId(value);
+    case DetailColumnKind::Amount:
+        return DetailGridScreen::amountForDisplay(value);
+    case DetailColumnKind::Date:
+        return Dates::toDisplay(value);
+    case DetailColumnKind::Count:
+        return kCountPrefix + (value.isNull() ? QStringLiteral("0") : plainId(value));
+    case DetailColumnKind::Code:
+    case DetailColumnKind::Text:
+        return rs.text(column.loadFrom).trimmed();
+    }
+    return {};
+}
+
+} // namespace
+
+// ---- delegate
+
+DetailGridDelegate::DetailGridDelegate(DetailGridScreen *screen)
+    : QStyledItemDelegate(screen), m_screen(screen)
+{
+}
+
+QWidget *DetailGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                          const QModelIndex &index) const
+{
+    const int row = index.row() + 1;
+    const int column = index.column();
+    bool allowed = false;
+    trapErrors([&] { allowed = m_screen->beforeEdit(row, column); });
+    if (!allowed)
+        return nullptr;
+    switch (m_screen->config().columns.at(column).kind) {
+    case DetailColumnKind::Code: {
+        auto *combo = new QComboBox(parent);
+        combo->addItems(m_screen->codeTexts());
+        return combo;
+    }
+    case DetailColumnKind::Amount: {
+        auto *edit = new QLineEdit(parent);
+        // Digits, at most nine before the point and two after.
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("\\d{0,9}(\\.\\d{0,2})?")), edit));
+        return edit;
+    }
+    case DetailColumnKind::Date: {
+        auto *edit = new QLineEdit(parent);
+        edit->setInputMask(QLatin1String(kDateMask));
+        return edit;
+    }
+    case DetailColumnKind::Text:
+    case DetailColumnKind::HiddenId:
+        return new QLineEdit(parent);
+    case DetailColumnKind::Line:
+    case DetailColumnKind::Count:
+        break;
+    }
+    return nullptr;
+}
+
+void DetailGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        const int at = combo->findText(text.trimmed());
+        combo->setCurrentIndex(at);
+        return;
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        edit->setText(text);
+        edit->selectAll();
+    }
+}
+
+void DetailGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                      const QModelIndex &index) const
+{
+    QString text;
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        // Nothing chosen keeps what the cell held.
+        if (combo->currentIndex() < 0)
+            return;
+        text = combo->currentText();
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        text = edit->text();
+        // An untouched date mask gives its separators alone.
+        if (!edit->inputMask().isEmpty() && QString(text).remove(u'-').trimmed().isEmpty())
+            text.clear();
+    }
+    model->setData(index, text, Qt::EditRole);
+    m_screen->grid()->markEdited(index);
+}
+
+// ---- view
+
+void DetailGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const QPersistentModelIndex edited = m_edited;
+    m_edited = QPersistentModelIndex();
+    // The after-edit steps place the cursor themselves.
+    Grid::closeEditor(editor, edited.isValid() ? QAbstractItemDelegate::NoHint : hint);
+    if (edited.isValid())
+        Q_EMIT cellEdited(edited.row() + 1, edited.column());
+}
+
+// ---- screen
+
+DetailGridScreen::DetailGridScreen(QWidget *parent) : ChildWindow(parent)
+{
+    auto *outer = new QVBoxLayout(this);
+    m_header = new QVBoxLayout;
+    outer->addLayout(m_header);
+
+    m_grid = new DetailGridView(this);
+    m_grid->setObjectName(QStringLiteral("MGrid"));
+    m_grid->setAccessibleName(QStringLiteral("Lines"));
+    m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::SelectedClicked);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_delegate = new DetailGridDelegate(this);
+    m_grid->setItemDelegate(m_delegate);
+    m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
+    outer->addWidget(m_grid, 1);
+    connect(m_grid, &DetailGridView::cellEdited, this,
+            [this](int row, int column) { trapErrors([&] { afterEdit(row, column); }); });
+
+    m_hint = new QLabel(this);
+    m_hint->setWordWrap(true);
+    outer->addWidget(m_hint);
+    m_total = new QLabel(this);
+    m_total->setObjectName(QStringLiteral("lblTot"));
+    outer->addWidget(m_total);
+
+    m_codeList = new QListWidget(this);
+    m_codeList->setObjectName(QStringLiteral("ListType"));
+    m_codeList->hide();
+
+    auto *buttons = new QHBoxLayout;
+    m_printButton = newButton(this, QStringLiteral("&Print"), QStringLiteral("Command2"));
+    m_deleteButton = newButton(this, QStringLiteral("&Delete"), QStringLiteral("DeleteBtn"));
+    m_saveButton = newButton(this, QStringLiteral("&Save"), QStringLiteral("Editbtn"));
+    m_exitButton = newButton(this, QStringLiteral("E&xit"), QStringLiteral("Exitbtn"));
+    buttons->addWidget(m_printButton);
+    buttons->addStretch(1);
+    buttons->addWidget(m_deleteButton);
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_exitButton);
+    outer->addLayout(buttons);
+
+    connect(m_printButton, &QPushButton::clicked, this, [this] { trapErrors([this] { print(); }); });
+    connect(m_deleteButton, &QPushButton::clicked, this, &DetailGridScreen::deleteAll);
+    connect(m_saveButton, &QPushButton::clicked, this, &DetailGridScreen::save);
+    connect(m_exitButton, &QPushButton::clicked, this, &ChildWindow::closeWindow);
+
+    setHasCloseControl(false);
+    EnterMovesFocus::enableFor(this);
+}
+
+void DetailGridScreen::configure(const DetailGridConfig &config)
+{
+    m_config = config;
+    setWindowTitle(config.title);
+    m_hint->setText(config.hint);
+    m_hint->setVisible(!config.hint.isEmpty());
+    for (const QString &name : config.handOverLabels) {
+        auto *label = new QLabel(this);
+        label->setObjectName(name);
+        label->hide();
+        m_handOver << label;
+    }
+    // Only parent screens show a total and print.
+    const bool parentScreen = isParentScreen();
+    if (!parentScreen) {
+        delete m_printButton;
+        m_printButton = nullptr;
+        delete m_total;
+        m_total = nullptr;
+        delete m_codeList;
+        m_codeList = nullptr;
+    }
+    QList<Grid::ColumnSpec> specs;
+    for (const DetailColumn &column : config.columns)
+        specs << Grid::ColumnSpec{column.heading, column.widthTwips,
+                                  column.kind == DetailColumnKind::HiddenId || column.widthTwips == 0};
+    m_grid->setColumns(specs);
+    if (!parentScreen)
+        m_grid->setCurrentCell(-1, keyColumn());
+}
+
+bool DetailGridScreen::receive(const HandOver &value)
+{
+    QStringList values;
+    if (const auto *schedule = std::get_if<ScheduleHandOver>(&value); schedule && isParentScreen()) {
+        // A schedule belongs to one operation for its whole life.
+        if (firstShowingDone())
+            return false;
+        values = {QString::number(schedule->operationId), QString::number(schedule->clientId),
+                  QString::number(schedule->itemId)};
+    } else if (const auto *line = std::get_if<ChildLineHandOver>(&value);
+               line && m_handOver.size() == 2) {
+        values = {QString::number(line->irid), QString::number(line->line)};
+    } else {
+        return ChildWindow::receive(value);
+    }
+    for (int i = 0; i < m_handOver.size(); ++i)
+        m_handOver.at(i)->setText(values.value(i));
+    // A window already at the front is not activated again by the opener.
+    const QMdiSubWindow *sub = subWindow();
+    const bool atFront = sub ? sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub : isActiveWindow();
+    if (firstShowingDone() && atFront)
+        trapErrors([this] { runActivationSteps(); });
+    return true;
+}
+
+QString DetailGridScreen::handOver(int position) const
+{
+    return position < m_handOver.size() ? m_handOver.at(position)->text() : QString();
+}
+
+qint64 DetailGridScreen::handOverNumber(int position) const
+{
+    return SqlText::number(handOver(position));
+}
+
+QStringList DetailGridScreen::codeTexts() const
+{
+    QStringList texts;
+    if (m_codeList) {
+        for (int i = 0; i < m_codeList->count(); ++i)
+            texts << m_codeList->item(i)->text();
+    }
+    return texts;
+}
+
+QVariant DetailGridScreen::codeId(const QString &text) const
+{
+    if (!m_codeList)
+        return {};
+    const QString wanted = text.trimmed();
+    for (int i = 0; i < m_codeList->count(); ++i) {
+        if (m_codeList->item(i)->text().trimmed() == wanted)
+            return m_codeList->item(i)->data(Qt::UserRole);
+    }
+    return {};
+}
+
+// ---- conversions
+
+QString DetailGridScreen::amountForSave(const QString &cell)
+{
+    // The leading numeric part, as a typed "12.5 EUR" still gives 12.50.
+    static const QRegularExpression leading(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)"));
+    const QRegularExpressionMatch match = leading.match(cell.trimmed());
+    return (match.hasMatch() ? Money::fromText(match.captured(0)) : Money()).toFixed();
+}
+
+QVariant DetailGridScreen::dateForSave(const QString &cell)
+{
+    const QDate date = QDate::fromString(cell.trimmed(), QLatin1String(Dates::kDisplayFormat));
+    return date.isValid() ? QVariant(date) : QVariant();
+}
+
+QString DetailGridScreen::textForSave(const QString &cell, int maxLength)
+{
+    const QString text = cell.trimmed();
+    return maxLength > 0 ? text.left(maxLength) : text;
+}
+
+QString DetailGridScreen::amountForDisplay(const QVariant &stored)
+{
+    return Money::fromVariant(stored).toFixed();
+}
+
+// ---- edit hooks
+
+bool DetailGridScreen::beforeEdit(int, int column)
+{
+    if (column < 0 || column >= m_config.columns.size())
+        return false;
+    const DetailColumnKind kind = m_config.columns.at(column).kind;
+    return kind != DetailColumnKind::Line && kind != DetailColumnKind::Count;
+}
+
+void DetailGridScreen::afterEdit(int row, int column)
+{
+    if (m_config.columns.value(column).kind == DetailColumnKind::Code) {
+        const QString cell = m_grid->textMatrix(row, column);
+        for (const QString &code : codeTexts()) {
+            if (code == cell) {
+                m_grid->setTextMatrix(row, column, code);
+                break;
+            }
+        }
+    }
+    moveRightAfterEdit(row, column);
+}
+
+void DetailGridScreen::moveRightAfterEdit(int row, int column)
+{
+    if (!CellHasText(m_grid, keyColumn(), row))
+        return;
+    // The last visible column keeps the cursor.
+    const int next = column + 1;
+    if (next < m_grid->columnCount() && !m_grid->isColumnHidden(next))
+        MoveToGridColumn(m_grid, next);
+}
+
+// ---- statements
+
+QString DetailGridScreen::withValues(const QString &pattern, qint64 line) const
+{
+    return QString(pattern)
+        .replace(QStringLiteral("%1"), QString::number(handOverNumber(0)))
+        .replace(QStringLiteral("%2"), QString::number(handOverNumber(1)))
+        .replace(QStringLiteral("%3"), QString::number(line));
+}
+
+Recordset DetailGridScreen::query(const QString &sql, bool readOnly) const
+{
+    Recordset rs;
+    OpenRecordset(rs, sql, readOnly);
+    return rs;
+}
+
+// ---- loading
+
+int DetailGridScreen::amountColumn() const
+{
+    for (int c = 0; c < m_config.columns.size(); ++c) {
+        if (m_config.columns.at(c).kind == DetailColumnKind::Amount)
+            return c;
+    }
+    return -1;
+}
+
+DetailGridScreen::LoadedLines DetailGridScreen::readLines(const QString &sql) const
+{
+    LoadedLines lines;
+    Recordset rs = query(withValues(sql));
+    lines.any = !rs.isEmpty();
+    const int amount = amountColumn();
+    while (!rs.atEof()) {
+        QStringList cells;
+        for (const DetailColumn &column : m_config.columns)
+            cells << cellFromStored(column, rs);
+        lines.rows << cells;
+        if (amount >= 0 && !m_config.columns.at(amount).loadFrom.isEmpty())
+            lines.amounts << rs.value(m_config.columns.at(amount).loadFrom);
+        rs.moveNext();
+    }
+    rs.close();
+    return lines;
+}
+
+void DetailGridScreen::fillGrid(const QList<QStringList> &rows, const QList<QVariant> &amounts)
+{
+    m_grid->setDataRows(rows);
+    if (m_total) {
+        Money total;
+        for (const QVariant &amount : amounts)
+            total = Money::fromCents(total.cents() + Money::fromVariant(amount).cents());
+        m_total->setText(kTotalPrefix + total.toFixed());
+    }
+}
+
+void DetailGridScreen::showLines(const LoadedLines &lines)
+{
+    if (lines.any)
+        fillGrid(lines.rows, lines.amounts);
+    else if (!isParentScreen())
+        m_grid->clearRows();
+}
+
+void DetailGridScreen::loadLines(bool afterSave)
+{
+    showLines(readLines(afterSave ? m_config.sql.reload : m_config.sql.load));
+}
+
+void DetailGridScreen::readCodeList()
+{
+    if (!m_codeList || m_config.sql.codeList.isEmpty())
+        return;
+    m_codeList->clear();
+    Recordset rs = query(m_config.sql.codeList);
+    while (!rs.atEof()) {
+        auto *entry = new QListWidgetItem(rs.text(QStringLiteral("code")).trimmed(), m_codeList);
+        entry->setData(Qt::UserRole, rs.value(QStringLiteral("Id")));
+        rs.moveNext();
+    }
+    rs.close();
+}
+
+void DetailGridScreen::runActivationSteps()
+{
+    if (isParentScreen()) {
+        readCodeList();
+        if (m_firstDisplay) {
+            m_firstDisplay = false;
+            showHeader();
+        }
+    }
+    loadLines(false);
+}
+
+void DetailGridScreen::firstShown()
+{
+    trapErrors([this] { runActivationSteps(); });
+    // The user starts in the grid, where an empty line waits when none is stored.
+    m_grid->setFocus(Qt::OtherFocusReason);
+    // The main window activates a window it has just shown; the lines read a moment
+    // ago need no second reading.
+    m_justLoaded = true;
+    QTimer::singleShot(0, this, [this] { m_justLoaded = false; });
+}
+
+void DetailGridScreen::activated()
+{
+    if (m_justLoaded) {
+        m_justLoaded = false;
+        return;
+    }
+    runActivationSteps();
+}
+
+// ---- grid events
+
+bool DetailGridScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        addLineByDoubleClick();
+        return true;
+    }
+    if (watched == m_grid && event->type() == QEvent::FocusIn && m_grid->rows() == 1) {
+        AppendGridLine(m_grid, keyColumn());
+    } else if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Delete) {
+            deleteCurrentLine();
+            return true;
+        }
+        if (key == Qt::Key_F3) {
+            handleF3();
+            return true;
+        }
+    }
+    return ChildWindow::eventFilter(watched, event);
+}
+
+void DetailGridScreen::addLineByDoubleClick()
+{
+    RemoveIncompleteLines(m_grid, {keyColumn()});
+    AppendGridLine(m_grid, keyColumn());
+    m_grid->setFocus(Qt::MouseFocusReason);
+}
+
+void DetailGridScreen::deleteCurrentLine()
+{
+    const int row = m_grid->currentRow() + 1;
+    if (row < 1)
+        return;
+    trapErrors([&] {
+        if (showMessage(m_config.deleteLineQuestion, MsgIcon::Question, MsgButtons::YesNo, {},
+                        MsgAnswer::No) != MsgAnswer::Yes)
+            return;
+        const QString line = m_grid->textMatrix(row, 0).trimmed();
+        if (!isParentScreen() && !line.isEmpty()) {
+            DbConnection().beginTrans();
+            DbConnection().execute(withValues(m_config.sql.deleteLine, SqlText::number(line)));
+            DbConnection().commitTrans();
+        }
+        m_grid->removeRow(row - 1);
+    });
+}
+
+void DetailGridScreen::handleF3()
+{
+    const int row = m_grid->currentRow() + 1;
+    if (row < 1)
+        return;
+    trapErrors([&] {
+        if (!m_config.unsavedLineF3Message.isEmpty() && !CellHasText(m_grid, 0, row)) {
+            showMessage(m_config.unsavedLineF3Message);
+            return;
+        }
+        f3Pressed(row);
+    });
+}
+
+// ---- save and delete
+
+bool DetailGridScreen::handOverComplete(bool allLabels) const
+{
+    const int needed = allLabels ? int(m_handOver.size()) : 1;
+    for (int i = 0; i < needed && i < m_handOver.size(); ++i) {
+        if (m_handOver.at(i)->text().trimmed().isEmpty())
+            return false;
+    }
+    return !m_handOver.isEmpty();
+}
+
+void DetailGridScreen::save()
+{
+    m_grid->commitPendingEdit();
+    trapErrors([this] {
+        if (!handOverComplete(true)) {
+            showMessage(kDataRequired);
+            return;
+        }
+        Recordset parent = query(withValues(m_config.sql.parentCount));
+        const int parents = parent.isEmpty() ? 0 : parent.value(QStringLiteral("cnt")).toInt();
+        parent.close();
+        if (parents == 0) {
+            showMessage(kParentMissing, MsgIcon::Critical);
+            return;
+        }
+
+        Connection &db = DbConnection();
+        db.beginTrans();
+        if (isParentScreen()) {
+            db.execute(withValues(m_config.sql.deleteForSave));
+        } else {
+            for (int row = 1; row < m_grid->rows(); ++row) {
+                if (CellHasText(m_grid, 0, row))
+                    db.execute(withValues(m_config.sql.deleteForSave,
+                                          SqlText::number(m_grid->textMatrix(row, 0))));
+            }
+        }
+
+        const bool gridEmpty = m_grid->rows() == 1;
+        // Old line number -> new one, for each stored line written again.
+        QMap<int, int> renumbered;
+        if (!gridEmpty) {
+            Recordset rs = query(m_config.sql.emptyForAppend, false);
+            int counter = 1;
+            for (int row = 1; row < m_grid->rows(); ++row) {
+                if (!CellHasText(m_grid, keyColumn(), row))
+                    continue;
+                if (!lineIsWritten(row)) {
+                    ++counter;
+                    continue;
+                }
+                rs.addNew();
+                for (int k = 0; k < m_config.parentKeyColumns.size(); ++k)
+                    rs.setValue(m_config.parentKeyColumns.at(k), handOverNumber(k));
+                for (int c = 0; c < m_config.columns.size(); ++c) {
+                    const DetailColumn &column = m_config.columns.at(c);
+                    const QString cell = m_grid->textMatrix(row, c);
+                    switch (column.kind) {
+                    case DetailColumnKind::Line:
+                        rs.setValue(column.saveTo.isEmpty() ? QStringLiteral("Line") : column.saveTo,
+                                    counter);
+                        break;
+                    case DetailColumnKind::Code:
+                        if (!column.saveTo.isEmpty())
+                            rs.setValue(column.saveTo, codeId(cell));
+                        break;
+                    case DetailColumnKind::Amount:
+                        if (!column.saveTo.isEmpty())
+                            rs.setValue(column.saveTo, amountForSave(cell));
+                        break;
+                    case DetailColumnKind::Date:
+                        if (!column.saveTo.isEmpty())
+                            rs.setValue(column.saveTo, dateForSave(cell));
+                        break;
+                    case DetailColumnKind::Text:
+                        if (!column.saveTo.isEmpty())
+                            rs.setValue(column.saveTo, textForSave(cell, column.maxLength));
+                        break;
+                    case DetailColumnKind::HiddenId:
+                        if (!column.saveTo.isEmpty())
+                            rs.setValue(column.saveTo, SqlText::number(cell));
+                        break;
+                    case DetailColumnKind::Count:
+                        break;
+                    }
+                }
+                rs.update();
+                const QString oldLine = m_grid->textMatrix(row, 0).trimmed();
+                if (!oldLine.isEmpty() && !renumbered.contains(int(SqlText::number(oldLine))))
+                    renumbered.insert(int(SqlText::number(oldLine)), counter);
+                ++counter;
+            }
+            rs.close();
+        }
+        if (isParentScreen())
+            moveChildRows(renumbered);
+        linesRenumbered(renumbered);
+        const LoadedLines stored = readLines(m_config.sql.reload);
+        db.commitTrans();
+        // Shown only once the transaction holds: a failed commit is never announced as
+        // a save, and no box waits while the file is locked.
+        if (stored.any)
+            fillGrid(stored.rows, stored.amounts);
+        showMessage(gridEmpty ? m_config.emptyGridMessage : kSaved);
+    });
+}
+
+void DetailGridScreen::moveChildRows(const QMap<int, int> &renumbered)
+{
+    const DetailChildRows &children = m_config.children;
+    if (children.table.isEmpty())
+        return;
+    Connection &db = DbConnection();
+    const QString irid = QString::number(handOverNumber(0));
+    const QString owner = QStringLiteral("update ") + children.table + QStringLiteral(" set ") +
+                          children.lineColumn + QStringLiteral(" = ");
+    const QString where = QStringLiteral(" where IRID = ") + irid + QStringLiteral(" and ") + children.lineColumn;
+
+    // Rows of lines that are gone, or of numbers no line held, go with them.
+    QStringList kept;
+    for (auto it = renumbered.cbegin(); it != renumbered.cend(); ++it)
+        kept << QString::number(it.key());
+    QString remove = QStringLiteral("delete from ") + children.table + QStringLiteral(" where IRID = ") + irid;
+    if (!kept.isEmpty())
+        remove += QStringLiteral(" and not (") + children.lineColumn + QStringLiteral(" in (") +
+                  kept.join(u',') + QStringLiteral("))");
+    db.execute(remove);
+
+    // Through negative numbers, so that a row moved onto a number never meets the
+    // rows still waiting to leave it.
+    bool moved = false;
+    for (auto it = renumbered.cbegin(); it != renumbered.cend(); ++it) {
+        if (it.key() == it.value())
+            continue;
+        db.execute(owner + QString::number(-it.value()) + where + QStringLiteral(" = ") +
+                   QString::number(it.key()));
+        moved = true;
+    }
+    if (moved)
+        db.execute(owner + QStringLiteral("-") + children.lineColumn + where + QStringLiteral(" < 0"));
+}
+
+void DetailGridScreen::deleteAll()
+{
+    if (!handOverComplete(!isParentScreen()))
+        return;
+    trapErrors([this] {
+        if (showMessage(kDeleteQuestion, MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+            return;
+        Connection &db = DbConnection();
+        db.beginTrans();
+        for (const QString &statement : std::as_const(m_config.sql.deleteAll))
+            db.execute(withValues(statement));
+        db.commitTrans();
+        m_grid->clearRows();
+        showMessage(kDeleted);
+    });
+}

@@ -1,0 +1,226 @@
+#pragma once
+
+#include "childwindow.h"
+#include "grid.h"
+#include "recordset.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QVariant>
+
+class QBoxLayout;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+// ---- the grid helpers the detail screens call from their grid events
+
+// True when the cell's text, trimmed, is not empty.
+bool CellHasText(const Grid *grid, int column, int row);
+// True when any required column of the row has no text (trimmed).
+bool LineIsIncomplete(const Grid *grid, const QList<int> &requiredColumns, int row);
+// Removes every data line that LineIsIncomplete finds, from the top.
+void RemoveIncompleteLines(Grid *grid, const QList<int> &requiredColumns);
+// Appends an empty line, makes it current and puts the cursor in the column.
+void AppendGridLine(Grid *grid, int column);
+// Moves the cursor to the column of the current line.
+void MoveToGridColumn(Grid *grid, int column);
+
+// ---- configuration
+
+enum class DetailColumnKind { Line, Code, Amount, Date, Text, Count, HiddenId };
+
+struct DetailColumn {
+    QString heading{};
+    int widthTwips = 1000;
+    DetailColumnKind kind = DetailColumnKind::Text;
+    // The column of a loaded row that fills the cell; empty leaves the cell empty.
+    QString loadFrom{};
+    // The detail table's column the cell is written to on save; empty: not saved.
+    // The line-number column is always written from the save counter.
+    QString saveTo{};
+    // Text cells: characters kept on save (0 keeps all).
+    int maxLength = 0;
+};
+
+// The statements of a detail screen. "%1" stands for the first hand-over value (the
+// operation), "%2" for the second (the parent line of a child screen) and "%3" for a
+// grid line's number, each written as a whole number.
+struct DetailGridSql {
+    QString codeList{};        // parent screens: rows with `Id` and `code`
+    QString load{};            // stored lines, when the screen becomes active
+    QString reload{};          // stored lines after a save
+    QString parentCount{};     // "cnt": the parent exists
+    QString deleteForSave{};   // parent: all lines; child: the line "%3"
+    QString emptyForAppend{};  // updatable, returns no row
+    QStringList deleteAll{};   // Delete button, run in order in one transaction
+    QString deleteLine{};      // Delete key of a child screen: the stored line "%3"
+};
+
+// Rows of another table that hang under a line of this one by its number.
+struct DetailChildRows {
+    QString table{};
+    QString lineColumn{};  // the column that holds the parent's line number
+};
+
+struct DetailGridConfig {
+    QString title{};
+    // Hidden labels that hold the hand-over values, by objectName, in hand-over order
+    // (operation first). Three make a parent screen, two a child screen.
+    QStringList handOverLabels{};
+    // The parent key columns written on save, from the first hand-over values.
+    QStringList parentKeyColumns{};
+    QList<DetailColumn> columns{};
+    DetailGridSql sql{};
+    // Parent screens: rows hanging under each line, moved with it when Save
+    // renumbers the lines and deleted with it when it is gone.
+    DetailChildRows children{};
+    QString hint{};
+    QString emptyGridMessage = QStringLiteral("No Data has been saved!!!");
+    QString deleteLineQuestion = QStringLiteral("Are you sure you want to Delete this line?");
+    // F3 on a line without a number is refused with this message when not empty.
+    QString unsavedLineF3Message{};
+};
+
+class DetailGridScreen;
+
+// One editor per column kind: a drop-down of the screen's code list, the amount and
+// date masks, plain text; the line-number and count columns take none.
+class DetailGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit DetailGridDelegate(DetailGridScreen *screen);
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override;
+
+private:
+    DetailGridScreen *m_screen;
+};
+
+// The grid of a detail screen: tells the screen when an edited cell has been written
+// back, so the after-edit steps run once the editor is gone.
+class DetailGridView : public Grid {
+    Q_OBJECT
+public:
+    explicit DetailGridView(QWidget *parent = nullptr) : Grid(parent) {}
+    void markEdited(const QModelIndex &index) { m_edited = index; }
+
+Q_SIGNALS:
+    void cellEdited(int row, int column);
+
+protected:
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    QPersistentModelIndex m_edited;
+};
+
+// The lines of one parent record, edited in place and saved all at once. Members
+// supply their configuration and the few steps that are their own.
+class DetailGridScreen : public ChildWindow {
+    Q_OBJECT
+public:
+    explicit DetailGridScreen(QWidget *parent = nullptr);
+
+    // ScheduleHandOver for a parent screen, ChildLineHandOver for a child screen.
+    bool receive(const HandOver &value) override;
+
+    bool isParentScreen() const { return m_config.handOverLabels.size() > 2; }
+    DetailGridView *grid() const { return m_grid; }
+    const DetailGridConfig &config() const { return m_config; }
+    // The hand-over value in the label at that position, as the labels hold it.
+    QString handOver(int position) const;
+    // Read as a whole number (empty text gives 0).
+    qint64 handOverNumber(int position) const;
+    // The code list `ListType`: texts with their ids, in list order.
+    QStringList codeTexts() const;
+    QVariant codeId(const QString &text) const;
+
+    // Cell conversions on save and on load.
+    static QString amountForSave(const QString &cell);
+    static QVariant dateForSave(const QString &cell);
+    static QString textForSave(const QString &cell, int maxLength);
+    static QString amountForDisplay(const QVariant &stored);
+
+    // The before-edit steps: false refuses the edit. Members add their own after the
+    // common ones (calling this first).
+    virtual bool beforeEdit(int row, int column);
+    // The after-edit steps; members run theirs and then the common cursor move unless
+    // a check failed.
+    virtual void afterEdit(int row, int column);
+
+    // What the buttons and the grid's keys do.
+    void save();
+    void deleteAll();
+    void deleteCurrentLine();
+    void handleF3();
+    void addLineByDoubleClick();
+
+protected:
+    void configure(const DetailGridConfig &config);
+    // Where members put their header fields, above the grid.
+    QBoxLayout *headerArea() const { return m_header; }
+
+    // Member steps.
+    virtual void showHeader() {}
+    // F3 on a line (after a parent screen's refusal of a line without a number).
+    virtual void f3Pressed(int) {}
+    virtual void print() {}
+    // Part of a line's save that the pattern does not cover: false leaves the line
+    // unwritten while still counting its number.
+    virtual bool lineIsWritten(int) const { return true; }
+    // Called after a save has stored its lines, inside its transaction, with the
+    // map from each stored line's old number to its new one.
+    virtual void linesRenumbered(const QMap<int, int> &) {}
+
+    // The common step after an edit: the cursor moves right when the key cell has text.
+    void moveRightAfterEdit(int row, int column);
+    // Statement text with %1, %2 (hand-over values) and %3 (a line number) filled in.
+    QString withValues(const QString &pattern, qint64 line = 0) const;
+    Recordset query(const QString &sql, bool readOnly = true) const;
+
+    // Loads the stored lines with the statement run on activation or after a save.
+    void loadLines(bool afterSave);
+    void fillGrid(const QList<QStringList> &rows, const QList<QVariant> &amounts);
+    void readCodeList();
+
+    void firstShown() override;
+    void activated() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct LoadedLines {
+        QList<QStringList> rows;
+        QList<QVariant> amounts;
+        bool any = false;
+    };
+    LoadedLines readLines(const QString &sql) const;
+    void showLines(const LoadedLines &lines);
+    void runActivationSteps();
+    bool handOverComplete(bool allLabels) const;
+    void moveChildRows(const QMap<int, int> &renumbered);
+    int keyColumn() const { return 1; }
+    int amountColumn() const;
+
+    DetailGridConfig m_config;
+    QBoxLayout *m_header;
+    DetailGridView *m_grid;
+    DetailGridDelegate *m_delegate;
+    QLabel *m_hint;
+    QLabel *m_total;
+    QListWidget *m_codeList;
+    QList<QLabel *> m_handOver;
+    QPushButton *m_printButton;
+    QPushButton *m_deleteButton;
+    QPushButton *m_saveButton;
+    QPushButton *m_exitButton;
+    bool m_firstDisplay = true;
+    bool m_justLoaded = false;
+};

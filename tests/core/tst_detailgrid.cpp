@@ -1,0 +1,641 @@
+// The detail-grid pattern, told on two small members that exist only here: a
+// schedule of bills with their follow-up calls as child rows, and the calls of one bill.
+
+#include "support/detailgridharness.h"
+#include "support/screentest.h"
+#include "core/services.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace ScreenHarness;
+using namespace DetailGridHarness;
+
+namespace {
+
+const QString kQuestion = QStringLiteral("Are you sure you want to Delete this line?");
+
+// A parent member: the bills of an operation, each counting its calls.
+class TestSchedule : public DetailGridScreen {
+public:
+    TestSchedule()
+    {
+        const QString lines = QStringLiteral(
+            "select (select count(*) from BillingFollowup where IRID=BillingD.IRID and BID=BillingD.line) as Calls,"
+            " (select code from BStatus where id=BillingD.status) as statusname,* from BillingD where IRID =%1 order by line");
+        configure({
+            .title = QStringLiteral("Test schedule"),
+            .handOverLabels = {QStringLiteral("lblinvoicebillingID"), QStringLiteral("lblclientid"),
+                               QStringLiteral("lblitemid")},
+            .parentKeyColumns = {QStringLiteral("IRID")},
+            .columns = {{QStringLiteral("Line"), 500, DetailColumnKind::Line, QStringLiteral("Line")},
+                        {QStringLiteral("Status"), 2000, DetailColumnKind::Code, QStringLiteral("statusname"),
+                         QStringLiteral("status")},
+                        {QStringLiteral("Amount"), 1500, DetailColumnKind::Amount, QStringLiteral("Amount"),
+                         QStringLiteral("Amount")},
+                        {QStringLiteral("Due Date"), 1000, DetailColumnKind::Date, QStringLiteral("DueDate"),
+                         QStringLiteral("DueDate")},
+                        {QStringLiteral("Remark"), 3000, DetailColumnKind::Text, QStringLiteral("Remark"),
+                         QStringLiteral("Remark"), 250},
+                        {QStringLiteral("Calls"), 1500, DetailColumnKind::Count, QStringLiteral("Calls")}},
+            .sql = {.codeList = QStringLiteral("select * from BStatus order by id"),
+                    .load = lines,
+                    .reload = lines,
+                    .parentCount = QStringLiteral("select count(*) as cnt from  InvoiceReceipt where id =%1 "),
+                    .deleteForSave = QStringLiteral("delete  from BillingD where irid= %1 "),
+                    .emptyForAppend = QStringLiteral("Select * from BillingD where irid = 0  "),
+                    .deleteAll = {QStringLiteral(" delete  from BillingFollowup where IRID= %1"),
+                                  QStringLiteral(" delete  from BillingD where IRID= %1")}},
+            .children = {QStringLiteral("BillingFollowup"), QStringLiteral("BID")},
+            .emptyGridMessage = QStringLiteral("No Data has been saved"),
+            .unsavedLineF3Message = QStringLiteral("Save the line first"),
+        });
+    }
+
+    QList<int> f3Rows;
+
+    void afterEdit(int row, int column) override
+    {
+        const QString cell = grid()->textMatrix(row, column).trimmed();
+        if (column == 3 && !cell.isEmpty() && !dateForSave(cell).isValid()) {
+            showMessage(QStringLiteral("Invalid Due Date"));
+            return;
+        }
+        DetailGridScreen::afterEdit(row, column);
+    }
+
+protected:
+    void f3Pressed(int row) override { f3Rows << row; }
+};
+
+// A child member: the calls of one bill.
+class TestCalls : public DetailGridScreen {
+public:
+    TestCalls()
+    {
+        const QString calls =
+            QStringLiteral(" select * from BillingFollowup Where IRID = %1 and BID=%2 order by line ");
+        const QString oneCall =
+            QStringLiteral(" delete  from BillingFollowup where IRID= %1 and BID= %2 and line=%3 ");
+        configure({
+            .title = QStringLiteral("Test calls"),
+            .handOverLabels = {QStringLiteral("lblIRID"), QStringLiteral("lblMID")},
+            .parentKeyColumns = {QStringLiteral("IRID"), QStringLiteral("BID")},
+            .columns = {{QStringLiteral("Line"), 500, DetailColumnKind::Line, QStringLiteral("Line")},
+                        {QStringLiteral("Remark"), 3000, DetailColumnKind::Text, QStringLiteral("Remark"),
+                         QStringLiteral("Remark"), 3000},
+                        {QStringLiteral("Created"), 1000, DetailColumnKind::Date, QStringLiteral("CreationDate"),
+                         QStringLiteral("CreationDate")}},
+            .sql = {.load = calls,
+                    .reload = calls,
+                    .parentCount = QStringLiteral("select count(*) as cnt from  BillingD where irid =%1 and line=%2 "),
+                    .deleteForSave = oneCall,
+                    .emptyForAppend = QStringLiteral("Select * from BillingFollowup where irid = 0  "),
+                    .deleteAll = {QStringLiteral(" delete  from BillingFollowup where IRID= %1 and BID= %2 ")},
+                    .deleteLine = oneCall},
+        });
+    }
+};
+
+} // namespace
+
+class TestDetailGrid : public ScreenTest<TestSchedule> {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void cellConversions_data();
+    void cellConversions();
+    void gridHelpers();
+    void openingWithoutLinesShowsHeadingThenOneLineOnFocus();
+    void storedLinesShowWithCountsAndTotal();
+    void doubleClickRemovesBlankLinesAndAppendsOne();
+    void editorsFollowTheColumnKind();
+    void afterEditMovesRightOnlyWithAKeyAndPassingChecks();
+    void saveNumbersLinesSkippingBlankKeys();
+    void savedValuesAreConverted();
+    void savingTwiceStoresEachLineOnce();
+    void saveRefusals_data();
+    void saveRefusals();
+    void emptyGridSaveDeletesTheStoredLines();
+    void childRowsFollowTheirLine_data();
+    void childRowsFollowTheirLine();
+    void failedSaveRollsBackAndKeepsTheTyping();
+    void failedDeleteRollsBack();
+    void deleteKeyOnParentTouchesTheGridOnly_data();
+    void deleteKeyOnParentTouchesTheGridOnly();
+    void deleteKeyOnChildDeletesStoredRowAtOnce();
+    void f3RefusedOnUnsavedLine();
+    void deleteButtonRemovesLinesAndChildren();
+    void childShowsOnlyTheHandedOverLine();
+    void reloadsWhenActiveAgain();
+
+private:
+    TestSchedule *openOn(int operation);
+    int m_client = 0;
+    int m_item = 0;
+    int m_operation = 0;
+};
+
+void TestDetailGrid::init()
+{
+    openFixture();
+    m_client = m_db->addClient(QStringLiteral("Acme"));
+    m_item = m_db->addItem(QStringLiteral("Pump"));
+    m_operation = m_db->addOperation(m_client, m_item);
+}
+
+void TestDetailGrid::cleanup()
+{
+    closeFixture();
+}
+
+TestSchedule *TestDetailGrid::openOn(int operation)
+{
+    m_screen = new TestSchedule;
+    m_screen->receive(ScheduleHandOver{operation, m_client, m_item});
+    if (!ScreenHarness::showActive(m_screen))
+        qWarning("window did not become active");
+    return m_screen;
+}
+
+void TestDetailGrid::cellConversions_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QVariant>("stored");
+
+    QTest::newRow("amount with one decimal") << "amount" << "12.5" << QVariant(QStringLiteral("12.50"));
+    QTest::newRow("empty amount") << "amount" << "" << QVariant(QStringLiteral("0.00"));
+    QTest::newRow("amount with text after it") << "amount" << " 7.1 EUR" << QVariant(QStringLiteral("7.10"));
+    QTest::newRow("amount of text only") << "amount" << "abc" << QVariant(QStringLiteral("0.00"));
+    QTest::newRow("cents without noise") << "amount" << "0.29" << QVariant(QStringLiteral("0.29"));
+    QTest::newRow("real date") << "date" << "03-04-2009" << QVariant(QDate(2009, 4, 3));
+    QTest::newRow("31 February") << "date" << "31-02-2024" << QVariant();
+    QTest::newRow("half a date") << "date" << "12-03-" << QVariant();
+    QTest::newRow("empty date") << "date" << "" << QVariant();
+    QTest::newRow("text trimmed") << "text" << "  call back  " << QVariant(QStringLiteral("call back"));
+    QTest::newRow("text cut") << "text" << QString(300, u'x') << QVariant(QString(250, u'x'));
+}
+
+void TestDetailGrid::cellConversions()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, cell);
+    QFETCH(QVariant, stored);
+    QVariant actual;
+    if (kind == u"amount")
+        actual = DetailGridScreen::amountForSave(cell);
+    else if (kind == u"date")
+        actual = DetailGridScreen::dateForSave(cell);
+    else
+        actual = DetailGridScreen::textForSave(cell, 250);
+    QCOMPARE(actual, stored);
+}
+
+void TestDetailGrid::gridHelpers()
+{
+    Grid grid;
+    grid.setColumns({{QStringLiteral("Line")}, {QStringLiteral("Key")}, {QStringLiteral("Other")}});
+    grid.addRow({QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("x")});
+    grid.addRow({QStringLiteral("2"), QStringLiteral("  "), QStringLiteral("y")});
+    grid.addRow({QString(), QString(), QString()});
+    grid.addRow({QStringLiteral("3"), QStringLiteral("C"), QString()});
+
+    QVERIFY(CellHasText(&grid, 1, 1));
+    QVERIFY(!CellHasText(&grid, 1, 2));
+    QVERIFY(LineIsIncomplete(&grid, {1, 2}, 4));
+    QVERIFY(!LineIsIncomplete(&grid, {}, 3));
+
+    RemoveIncompleteLines(&grid, {});
+    QCOMPARE(grid.rows(), 5);
+    RemoveIncompleteLines(&grid, {1});
+    QCOMPARE(gridRows(&grid), (QStringList{QStringLiteral("1|A|x"), QStringLiteral("3|C|")}));
+
+    AppendGridLine(&grid, 1);
+    QCOMPARE(grid.rows(), 4);
+    QCOMPARE(grid.currentRow() + 1, 3);
+    QCOMPARE(grid.currentColumn(), 1);
+    MoveToGridColumn(&grid, 2);
+    QCOMPARE(grid.currentRow() + 1, 3);
+    QCOMPARE(grid.currentColumn(), 2);
+}
+
+void TestDetailGrid::openingWithoutLinesShowsHeadingThenOneLineOnFocus()
+{
+    m_screen = new TestSchedule;
+    TestSchedule *screen = m_screen;
+    screen->receive(ScheduleHandOver{m_operation, m_client, m_item});
+    screen->show();
+    Grid *view = grid(screen);
+    QCOMPARE(view->rows(), 1);
+    QCOMPARE(view->textMatrix(0, 1), QStringLiteral("Status"));
+    QCOMPARE(label(screen, QStringLiteral("lblinvoicebillingID")), QString::number(m_operation));
+    QCOMPARE(label(screen, QStringLiteral("lblTot")), QString());
+
+    // The grid takes the focus as the window becomes active.
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+    QVERIFY(view->hasFocus());
+    QCOMPARE(view->rows(), 2);
+    QCOMPARE(view->currentColumn(), 1);
+    // Focus coming back does not add a second line.
+    screen->findChild<QPushButton *>(QStringLiteral("Editbtn"))->setFocus();
+    view->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(view->rows(), 2);
+}
+
+void TestDetailGrid::storedLinesShowWithCountsAndTotal()
+{
+    m_db->addBill(m_operation, 1, 1, 10.1, QDate(2024, 5, 1), QStringLiteral(" first "));
+    m_db->addBill(m_operation, 2, QVariant(), 20.2, QDate(), QString());
+    m_db->addFollowUp(m_operation, 2, 1, QDate(2024, 1, 1), QDate(2024, 2, 1));
+    m_db->addFollowUp(m_operation, 2, 2, QDate(2024, 1, 1), QDate(2024, 2, 1));
+    TestSchedule *screen = openOn(m_operation);
+    QCOMPARE(gridRows(grid(screen)),
+             (QStringList{QStringLiteral("1|Un-Collected|10.10|01-05-2024|first|# Used:0"),
+                          QStringLiteral("2||20.20|||# Used:2")}));
+    QCOMPARE(label(screen, QStringLiteral("lblTot")), QStringLiteral("Total Amount= 30.30"));
+    QCOMPARE(screen->codeTexts(), (QStringList{QStringLiteral("Un-Collected"), QStringLiteral("Collected")}));
+}
+
+void TestDetailGrid::doubleClickRemovesBlankLinesAndAppendsOne()
+{
+    m_db->addBill(m_operation, 1, 1, 1, QDate(2024, 5, 1));
+    m_db->addBill(m_operation, 2, 2, 2, QDate(2024, 5, 1));
+    TestSchedule *screen = openOn(m_operation);
+    Grid *view = grid(screen);
+    view->setTextMatrix(2, 1, QStringLiteral("  "));  // a stored line emptied
+    AppendGridLine(view, 1);                          // a new line left blank
+    doubleClickGrid(screen);
+    QCOMPARE(view->rows(), 3);
+    QCOMPARE(view->textMatrix(1, 0), QStringLiteral("1"));
+    QCOMPARE(view->textMatrix(2, 0), QString());
+    QCOMPARE(view->currentRow() + 1, 2);
+    QCOMPARE(view->currentColumn(), 1);
+    QVERIFY(view->hasFocus());
+}
+
+void TestDetailGrid::editorsFollowTheColumnKind()
+{
+    m_db->addBill(m_operation, 1, 1, 1, QDate(2024, 5, 1));
+    TestSchedule *screen = openOn(m_operation);
+    QVERIFY(!openEditor(screen, 1, 0));
+    QVERIFY(!openEditor(screen, 1, 5));
+
+    auto *combo = qobject_cast<QComboBox *>(openEditor(screen, 1, 1));
+    QVERIFY(combo);
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->itemText(1), QStringLiteral("Collected"));
+    QCOMPARE(combo->currentText(), QStringLiteral("Un-Collected"));
+    QTest::keyClick(combo, Qt::Key_Escape);
+
+    QVERIFY(editCell(screen, 1, 2, QStringLiteral("12a.567")));
+    QCOMPARE(grid(screen)->textMatrix(1, 2), QStringLiteral("12.56"));
+    QVERIFY(editCell(screen, 1, 3, QStringLiteral("31-12-2024")));
+    QCOMPARE(grid(screen)->textMatrix(1, 3), QStringLiteral("31-12-2024"));
+    QVERIFY(editCell(screen, 1, 3, QString()));
+    QCOMPARE(grid(screen)->textMatrix(1, 3), QString());
+}
+
+void TestDetailGrid::afterEditMovesRightOnlyWithAKeyAndPassingChecks()
+{
+    TestSchedule *screen = openOn(m_operation);
+    Grid *view = grid(screen);
+    view->setFocus(Qt::OtherFocusReason);
+    // Without a key value the cursor stays.
+    QVERIFY(editCell(screen, 1, 4, QStringLiteral("note")));
+    QCOMPARE(view->currentColumn(), 4);
+    QVERIFY(editCell(screen, 1, 1, QStringLiteral("Collected")));
+    QCOMPARE(view->textMatrix(1, 1), QStringLiteral("Collected"));
+    QCOMPARE(view->currentColumn(), 2);
+    QVERIFY(editCell(screen, 1, 3, QStringLiteral("31-02-2024")));
+    QCOMPARE(m_fakes->messages.texts(), QStringList{QStringLiteral("Invalid Due Date")});
+    QCOMPARE(view->currentColumn(), 3);
+    QCOMPARE(view->textMatrix(1, 3), QStringLiteral("31-02-2024"));
+    QVERIFY(editCell(screen, 1, 4, QStringLiteral("x")));
+    QCOMPARE(view->currentColumn(), 5);
+    // The last column keeps the cursor.
+    screen->afterEdit(1, 5);
+    QCOMPARE(view->currentColumn(), 5);
+}
+
+void TestDetailGrid::saveNumbersLinesSkippingBlankKeys()
+{
+    TestSchedule *screen = openOn(m_operation);
+    Grid *view = grid(screen);
+    view->addRow({QString(), QStringLiteral("Collected"), QStringLiteral("1")});
+    view->addRow({QString(), QString(), QStringLiteral("2")});
+    view->addRow({QString(), QStringLiteral("Un-Collected"), QStringLiteral("3")});
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(m_fakes->messages.texts(), QStringList{QStringLiteral("Data has been saved")});
+    QCOMPARE(m_fakes->messages.last().icon, MsgIcon::None);
+    QCOMPARE(m_db->scalar(QStringLiteral("select group_concat(Line || ':' || status || ':' || Amount, ' ') "
+                                         "from (select * from BillingD where IRID = ? order by Line)"),
+                          {m_operation})
+                 .toString(),
+             QStringLiteral("1:2:1 2:1:3"));
+    QCOMPARE(gridRows(view), (QStringList{QStringLiteral("1|Collected|1.00|||# Used:0"),
+                                          QStringLiteral("2|Un-Collected|3.00|||# Used:0")}));
+    QCOMPARE(label(screen, QStringLiteral("lblTot")), QStringLiteral("Total Amount= 4.00"));
+}
+
+void TestDetailGrid::savedValuesAreConverted()
+{
+    TestSchedule *screen = openOn(m_operation);
+    Grid *view = grid(screen);
+    view->addRow({QString(), QStringLiteral("Collected"), QStringLiteral("12.5"), QStringLiteral("31-02-2024"),
+                  QStringLiteral("  a  ")});
+    view->addRow({QString(), QStringLiteral("Unknown code"), QString(), QStringLiteral("03-04-2009"),
+                  QString(300, u'r')});
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(m_db->scalar(QStringLiteral("select group_concat(ifnull(status,'null') || ':' || Amount || ':' || "
+                                         "ifnull(DueDate,'null') || ':' || length(Remark), ' ') "
+                                         "from (select * from BillingD where IRID = ? order by Line)"),
+                          {m_operation})
+                 .toString(),
+             QStringLiteral("2:12.5:null:1 null:0:2009-04-03:250"));
+    QCOMPARE(gridRows(view).value(0), QStringLiteral("1|Collected|12.50||a|# Used:0"));
+    QCOMPARE(gridRows(view).value(1).left(17), QStringLiteral("2||0.00|03-04-200"));
+}
+
+void TestDetailGrid::savingTwiceStoresEachLineOnce()
+{
+    TestSchedule *screen = openOn(m_operation);
+    grid(screen)->addRow({QString(), QStringLiteral("Collected"), QStringLiteral("1")});
+    grid(screen)->addRow({QString(), QStringLiteral("Collected"), QStringLiteral("2")});
+    click(screen, QStringLiteral("Editbtn"));
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from BillingD where IRID = ?"), {m_operation}).toInt(), 2);
+    QCOMPARE(grid(screen)->rows(), 3);
+}
+
+void TestDetailGrid::saveRefusals_data()
+{
+    QTest::addColumn<bool>("handOver");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("nothing handed over")
+        << false << "Data is Required; we cannot save records at the moment!!" << int(MsgIcon::None);
+    QTest::newRow("operation deleted elsewhere")
+        << true << "Related Operation does Exists; we cannot save records at the moment" << int(MsgIcon::Critical);
+}
+
+void TestDetailGrid::saveRefusals()
+{
+    QFETCH(bool, handOver);
+    QFETCH(QString, message);
+    QFETCH(int, icon);
+    m_db->addBill(m_operation, 1, 1, 1, QDate(2024, 5, 1));
+    TestSchedule *screen = handOver ? openOn(m_operation) : openScreen();
+    grid(screen)->addRow({QString(), QStringLiteral("Collected"), QStringLiteral("5")});
+    m_db->exec(QStringLiteral("delete from InvoiceReceipt where id = ?"), {m_operation});
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(m_fakes->messages.texts(), QStringList{message});
+    QCOMPARE(int(m_fakes->messages.last().icon), icon);
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from BillingD")).toInt(), 1);
+    QCOMPARE(gridRows(grid(screen)).constLast(), QStringLiteral("|Collected|5|||"));
+}
+
+void TestDetailGrid::emptyGridSaveDeletesTheStoredLines()
+{
+    m_db->addBill(m_operation, 1, 1, 1, QDate(2024, 5, 1));
+    m_db->addFollowUp(m_operation, 1, 1, QDate(2024, 1, 1), QDate(2024, 2, 1));
+    TestSchedule *screen = openOn(m_operation);
+    pressKey(screen, 1, Qt::Key_Delete);
+    QCOMPARE(grid(screen)->rows(), 1);
+    m_fakes->messages.shown.clear();
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(m_fakes->messages.texts(), QStringList{QStringLiteral("No Data has been saved")});
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from BillingD")).toInt(), 0);
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from BillingFollowup")).toInt(), 0);
+}
+
+void TestDetailGrid::childRowsFollowTheirLine_data()
+{
+    QTest::addColumn<QList<int>>("removedLines");   // by stored number, from the grid
+    QTest::addColumn<QList<int>>("emptiedLines");   // key cell blanked
+    QTest::addColumn<QString>("children");          // BID:remark after the save
+
+    QTest::newRow("middle line removed") << QList<int>{2} << QList<int>{} << "1:a 2:c";
+    QTest::newRow("first line's key blanked") << QList<int>{} << QList<int>{1} << "1:b 2:c";
+    QTest::newRow("nothing removed") << QList<int>{} << QList<int>{} << "1:a 2:b 3:c";
+    QTest::newRow("two lines removed") << QList<int>{1, 2} << QList<int>{} << "1:c";
+    QTest::newRow("all removed") << QList<int>{1, 2, 3} << QList<int>{} << "";
+}
+
+void TestDetailGrid::childRowsFollowTheirLine()
+{
+    QFETCH(QList<int>, removedLines);
+    QFETCH(QList<int>, emptiedLines);
+    QFETCH(QString, children);
+    const QStringList remarks{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    for (int line = 1; line <= 3; ++line) {
+        m_db->addBill(m_operation, line, 1, line, QDate(2024, 5, line));
+        m_db->addFollowUp(m_operation, line, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), remarks.at(line - 1));
+    }
+    // A call left under a number no line holds, and another operation's calls.
+    m_db->addFollowUp(m_operation, 9, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("orphan"));
+    const int other = m_db->addOperation(m_client, m_item);
+    m_db->addBill(other, 2, 1, 1, QDate(2024, 5, 1));
+    m_db->addFollowUp(other, 2, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("other"));
+
+    TestSchedule *screen = openOn(m_operation);
+    Grid *view = grid(screen);
+    for (int line : emptiedLines)
+        view->setTextMatrix(line, 1, QString());
+    // Highest first, so the rows above keep their places.
+    for (auto it = removedLines.crbegin(); it != removedLines.crend(); ++it)
+        view->removeRow(*it - 1);
+    AppendGridLine(view, 1);
+    view->setTextMatrix(view->rows() - 1, 1, QStringLiteral("Collected"));  // a new line at the end
+    click(screen, QStringLiteral("Editbtn"));
+
+    const QString stored =
+        m_db->scalar(QStringLiteral("select ifnull(group_concat(BID || ':' || Remark, ' '), '') from "
+                                    "(select * from BillingFollowup where IRID = ? order by BID, Line)"),
+                     {m_operation})
+            .toString();
+    QCOMPARE(stored, children);
+    QCOMPARE(m_db->scalar(QStringLiteral("select group_concat(BID || ':' || Remark) from BillingFollowup "
+                                         "where IRID = ?"),
+                          {other})
+                 .toString(),
+             QStringLiteral("2:other"));
+    // The new line has no calls; each kept line shows its own count.
+    QCOMPARE(view->textMatrix(view->rows() - 1, 5), QStringLiteral("# Used:0"));
+}
+
+void TestDetailGrid::failedSaveRollsBackAndKeepsTheTyping()
+{
+    m_db->addBill(m_operation, 1, 1, 1, QDate(2024, 5, 1), QStringLiteral("kept"));
+    m_db->addBill(m_operation, 2, 1, 2, QDate(2024, 5, 1), QStringLiteral("second"));
+    m_db->addFollowUp(m_operation, 2, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("call"));
+    m_db->exec(QStringLiteral("create trigger refuse_boom before insert on BillingD when new.Remark = 'boom' "
+                              "begin select raise(abort, 'refused by the test'); end"));
+    TestSchedule *screen = openOn(m_operation);
+    Grid *view = grid(screen);
+    view->removeRow(0);
+    view->addRow({QString(), QStringLiteral("Collected"), QStringLiteral("9"), QString(), QStringLiteral("boom")});
+    const QStringList typed = gridRows(view);
+    click(screen, QStringLiteral("Editbtn"));
+
+    QCOMPARE(m_fakes->messages.shown.size(), 1);
+    QVERIFY(m_fakes->messages.last().text.startsWith(QStringLiteral("Cannot continue this operation at this time,")));
+    QVERIFY(!DbConnection().inTransaction());
+    QCOMPARE(m_db->scalar(QStringLiteral("select group_concat(Line || ':' || Remark, ' ') from "
+                                         "(select * from BillingD where IRID = ? order by Line)"),
+                          {m_operation})
+                 .toString(),
+             QStringLiteral("1:kept 2:second"));
+    QCOMPARE(m_db->scalar(QStringLiteral("select group_concat(BID || ':' || Remark) from BillingFollowup")).toString(),
+             QStringLiteral("2:call"));
+    QCOMPARE(gridRows(view), typed);
+}
+
+void TestDetailGrid::failedDeleteRollsBack()
+{
+    m_db->addBill(m_operation, 1, 1, 1, QDate(2024, 5, 1));
+    m_db->addFollowUp(m_operation, 1, 1, QDate(2024, 1, 1), QDate(2024, 2, 1));
+    m_db->exec(QStringLiteral("create trigger keep_bills before delete on BillingD "
+                              "begin select raise(abort, 'refused by the test'); end"));
+    TestSchedule *screen = openOn(m_operation);
+    click(screen, QStringLiteral("DeleteBtn"));
+    QCOMPARE(m_fakes->messages.shown.size(), 2);
+    QVERIFY(m_fakes->messages.last().text.startsWith(QStringLiteral("Cannot continue this operation at this time,")));
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from BillingFollowup")).toInt(), 1);
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from BillingD")).toInt(), 1);
+    QCOMPARE(grid(screen)->rows(), 2);
+}
+
+void TestDetailGrid::deleteKeyOnParentTouchesTheGridOnly_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("rowsLeft");
+    QTest::newRow("yes") << int(MsgAnswer::Yes) << 1;
+    QTest::newRow("no") << int(MsgAnswer::No) << 2;
+}
+
+void TestDetailGrid::deleteKeyOnParentTouchesTheGridOnly()
+{
+    QFETCH(int, answer);
+    QFETCH(int, rowsLeft);
+    m_db->addBill(m_operation, 1, 1, 1, QDate(2024, 5, 1));
+    m_db->addBill(m_operation, 2, 1, 1, QDate(2024, 5, 1));
+    TestSchedule *screen = openOn(m_operation);
+    m_fakes->messages.answers << MsgAnswer(answer);
+    pressKey(screen, 2, Qt::Key_Delete);
+    const RecordedMessage box = m_fakes->messages.last();
+    QCOMPARE(box.text, kQuestion);
+    QCOMPARE(box.icon, MsgIcon::Question);
+    QCOMPARE(box.buttons, MsgButtons::YesNo);
+    QCOMPARE(box.defaultAnswer, MsgAnswer::No);
+    QCOMPARE(grid(screen)->rows(), rowsLeft + 1);
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from BillingD")).toInt(), 2);
+}
+
+void TestDetailGrid::deleteKeyOnChildDeletesStoredRowAtOnce()
+{
+    m_db->addBill(m_operation, 1, 1, 1, QDate(2024, 5, 1));
+    m_db->addFollowUp(m_operation, 1, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("one"));
+    m_db->addFollowUp(m_operation, 1, 2, QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("two"));
+    TestCalls calls;
+    calls.receive(ChildLineHandOver{m_operation, 1});
+    QVERIFY(showActive(&calls));
+    AppendGridLine(grid(&calls), 1);
+    grid(&calls)->setTextMatrix(3, 1, QStringLiteral("typed"));
+
+    pressKey(&calls, 3, Qt::Key_Delete);  // never saved
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from BillingFollowup")).toInt(), 2);
+    pressKey(&calls, 1, Qt::Key_Delete);  // stored
+    QCOMPARE(m_db->scalar(QStringLiteral("select group_concat(Line || ':' || Remark) from BillingFollowup")).toString(),
+             QStringLiteral("2:two"));
+    QCOMPARE(gridRows(grid(&calls)), QStringList{QStringLiteral("2|two|01-01-2024")});
+    QCOMPARE(m_fakes->messages.texts(), (QStringList{kQuestion, kQuestion}));
+    QVERIFY(!DbConnection().inTransaction());
+}
+
+void TestDetailGrid::f3RefusedOnUnsavedLine()
+{
+    m_db->addBill(m_operation, 1, 1, 1, QDate(2024, 5, 1));
+    TestSchedule *screen = openOn(m_operation);
+    AppendGridLine(grid(screen), 1);
+    pressKey(screen, 2, Qt::Key_F3);
+    QCOMPARE(m_fakes->messages.texts(), QStringList{QStringLiteral("Save the line first")});
+    QCOMPARE(m_fakes->messages.last().buttons, MsgButtons::Ok);
+    QVERIFY(screen->f3Rows.isEmpty());
+    pressKey(screen, 1, Qt::Key_F3);
+    QCOMPARE(screen->f3Rows, QList<int>{1});
+}
+
+void TestDetailGrid::deleteButtonRemovesLinesAndChildren()
+{
+    m_db->addBill(m_operation, 1, 1, 7, QDate(2024, 5, 1));
+    m_db->addFollowUp(m_operation, 1, 1, QDate(2024, 1, 1), QDate(2024, 2, 1));
+    const int other = m_db->addOperation(m_client, m_item);
+    m_db->addBill(other, 1, 1, 1, QDate(2024, 5, 1));
+    TestSchedule *screen = openOn(m_operation);
+    click(screen, QStringLiteral("DeleteBtn"));
+    const RecordedMessage question = m_fakes->messages.shown.value(0);
+    QCOMPARE(question.text, QStringLiteral("Do You Really Want to Delete This Record?"));
+    QCOMPARE(question.icon, MsgIcon::Question);
+    QCOMPARE(question.defaultAnswer, MsgAnswer::Yes);
+    QCOMPARE(m_fakes->messages.last().text, QStringLiteral("Record was deleted"));
+    QCOMPARE(grid(screen)->rows(), 1);
+    QCOMPARE(label(screen, QStringLiteral("lblTot")), QStringLiteral("Total Amount= 7.00"));
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from BillingD where IRID = ?"), {m_operation}).toInt(), 0);
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from BillingFollowup")).toInt(), 0);
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from BillingD where IRID = ?"), {other}).toInt(), 1);
+
+    // Without a hand-over the button does nothing at all.
+    TestSchedule empty;
+    QVERIFY(showActive(&empty));
+    m_fakes->messages.shown.clear();
+    click(&empty, QStringLiteral("DeleteBtn"));
+    QVERIFY(m_fakes->messages.shown.isEmpty());
+}
+
+void TestDetailGrid::childShowsOnlyTheHandedOverLine()
+{
+    m_db->addBill(m_operation, 1, 1, 1, QDate(2024, 5, 1));
+    m_db->addBill(m_operation, 2, 1, 1, QDate(2024, 5, 1));
+    m_db->addFollowUp(m_operation, 1, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("of one"));
+    const int other = m_db->addOperation(m_client, m_item);
+    m_db->addFollowUp(other, 2, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("elsewhere"));
+    TestCalls calls;
+    calls.receive(ChildLineHandOver{m_operation, 1});
+    QVERIFY(showActive(&calls));
+    QCOMPARE(gridRows(grid(&calls)), QStringList{QStringLiteral("1|of one|01-01-2024")});
+    // Handed another line while at the front: the grid follows at once, even to none.
+    calls.receive(ChildLineHandOver{m_operation, 2});
+    QCOMPARE(grid(&calls)->rows(), 1);
+    QCOMPARE(label(&calls, QStringLiteral("lblMID")), QStringLiteral("2"));
+
+    // A save writes under the handed-over line only.
+    AppendGridLine(grid(&calls), 1);
+    grid(&calls)->setTextMatrix(1, 1, QStringLiteral("new call"));
+    click(&calls, QStringLiteral("Editbtn"));
+    QCOMPARE(m_db->scalar(QStringLiteral("select group_concat(IRID || '/' || BID || '/' || Line || ':' || Remark, ' ') "
+                                         "from (select * from BillingFollowup order by IRID, BID, Line)"))
+                 .toString(),
+             QStringLiteral("%1/1/1:of one %1/2/1:new call %2/2/1:elsewhere").arg(m_operation).arg(other));
+}
+
+void TestDetailGrid::reloadsWhenActiveAgain()
+{
+    m_db->addBill(m_operation, 1, 1, 1, QDate(2024, 5, 1));
+    TestSchedule *screen = openOn(m_operation);
+    grid(screen)->setTextMatrix(1, 4, QStringLiteral("typed, not saved"));
+    m_db->addBill(m_operation, 2, 2, 5, QDate(2024, 5, 1));
+    QWidget elsewhere;
+    QVERIFY(showActive(&elsewhere));
+    screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+    QCOMPARE(gridRows(grid(screen)), (QStringList{QStringLiteral("1|Un-Collected|1.00|01-05-2024||# Used:0"),
+                                                  QStringLiteral("2|Collected|5.00|01-05-2024||# Used:0")}));
+    QCOMPARE(label(screen, QStringLiteral("lblTot")), QStringLiteral("Total Amount= 6.00"));
+}
+
+QTEST_MAIN(TestDetailGrid)
+#include "tst_detailgrid.moc"
