@@ -2,6 +2,8 @@
 
 #include "largedb.h"
 
+#include "core/services.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -44,6 +46,13 @@ void openBenchConnection(const BenchContext &context);
 void settleEvents();
 // Error messages shown during the current run; an action that shows one has failed.
 QStringList &benchMessages();
+
+// Stands in for the desktop while a print is timed: the page is written in full,
+// only the browser is not opened.
+class NoBrowser : public DesktopService {
+public:
+    void openUrl(const QUrl &) override {}
+};
 
 // Runs every registered action at each size and prints the table.
 int runBenchmarks(const QStringList &sizes, const QString &dataFolder, const QString &only);

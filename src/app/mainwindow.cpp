@@ -15,6 +15,8 @@
 #include "masterdata/frmitemcreation.h"
 #include "masterdata/frmsettings.h"
 #include "masterdata/frmusers.h"
+#include "maintenance/frmmaintenance.h"
+#include "maintenance/frmspareparts.h"
 #include "operations/frmoperation.h"
 #include "search/frmglobalsearch.h"
 #include "search/frmglobalstatus.h"
@@ -175,6 +177,8 @@ void MainWindow::registerScreens()
     registerScreen(ScreenKinds::ItemCategories, [] { return new FrmItemCreation; });
     registerScreen(ScreenKinds::Clients, [] { return new ClientCreation; });
     registerScreen(ScreenKinds::Operation, [] { return new FrmOperation; });
+    registerScreen(ScreenKinds::MaintenanceSchedule, [] { return new FrmMaintenance; });
+    registerScreen(ScreenKinds::SpareParts, [] { return new FrmSpareParts; });
 }
 
 void MainWindow::registerScreen(const QString &kind, ScreenFactory factory)

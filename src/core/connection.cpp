@@ -214,16 +214,28 @@ void Connection::executeNative(const QString &sql, const QVariantList &values)
 
 QSqlQuery Connection::queryNative(const QString &sql, const QVariantList &values)
 {
+    QSqlQuery q = prepareNative(sql);
+    runPrepared(q, values);
+    return q;
+}
+
+QSqlQuery Connection::prepareNative(const QString &sql)
+{
     requireOpen();
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         throw engineError(q.lastError());
-    for (const QVariant &value : values)
-        q.addBindValue(value);
-    if (!q.exec())
-        throw engineError(q.lastError());
     return q;
+}
+
+void Connection::runPrepared(QSqlQuery &prepared, const QVariantList &values)
+{
+    requireOpen();
+    for (int i = 0; i < values.size(); ++i)
+        prepared.bindValue(i, values.at(i));
+    if (!prepared.exec())
+        throw engineError(prepared.lastError());
 }
 
 void Connection::beginTrans()
