@@ -3,6 +3,7 @@
 #include "app/aboutbox.h"
 #include "app/artwork.h"
 #include "app/logindialog.h"
+#include "billing/frmbilling.h"
 #include "core/centerform.h"
 #include "core/childwindow.h"
 #include "core/errors.h"
@@ -175,6 +176,7 @@ void MainWindow::registerScreens()
     registerScreen(ScreenKinds::ItemCategories, [] { return new FrmItemCreation; });
     registerScreen(ScreenKinds::Clients, [] { return new ClientCreation; });
     registerScreen(ScreenKinds::Operation, [] { return new FrmOperation; });
+    registerScreen(ScreenKinds::BillingSchedule, [] { return new frmBilling; });
 }
 
 void MainWindow::registerScreen(const QString &kind, ScreenFactory factory)
