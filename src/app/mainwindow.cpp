@@ -4,6 +4,7 @@
 #include "app/artwork.h"
 #include "app/logindialog.h"
 #include "billing/frmbilling.h"
+#include "billing/frmbillingfollowup.h"
 #include "core/centerform.h"
 #include "core/childwindow.h"
 #include "core/errors.h"
@@ -177,6 +178,7 @@ void MainWindow::registerScreens()
     registerScreen(ScreenKinds::Clients, [] { return new ClientCreation; });
     registerScreen(ScreenKinds::Operation, [] { return new FrmOperation; });
     registerScreen(ScreenKinds::BillingSchedule, [] { return new frmBilling; });
+    registerScreen(ScreenKinds::FollowUp, [] { return new frmbillingfollowup; });
 }
 
 void MainWindow::registerScreen(const QString &kind, ScreenFactory factory)
