@@ -91,12 +91,6 @@ const int searches = [] {
     return 0;
 }();
 
-// The page is written in full; only the browser is not opened.
-class NoBrowser : public DesktopService {
-public:
-    void openUrl(const QUrl &) override {}
-};
-
 // Operations printed by a keyword that picks about 20,000 of them at the large size;
 // every row of the other kinds.
 const SearchCase kPrints[] = {

@@ -2,6 +2,8 @@
 
 #include "largedb.h"
 
+#include "core/services.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -37,6 +39,12 @@ struct BenchAction {
 };
 
 int registerBenchAction(const BenchAction &action);
+
+// Pages are written in full; only the browser is not opened.
+class NoBrowser : public DesktopService {
+public:
+    void openUrl(const QUrl &) override {}
+};
 
 // The shared connection onto the context's database, as a log-on leaves it.
 void openBenchConnection(const BenchContext &context);
