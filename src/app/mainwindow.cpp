@@ -3,6 +3,8 @@
 #include "app/aboutbox.h"
 #include "app/artwork.h"
 #include "app/logindialog.h"
+#include "billing/frmbilling.h"
+#include "billing/frmbillingfollowup.h"
 #include "core/centerform.h"
 #include "core/childwindow.h"
 #include "core/errors.h"
@@ -179,6 +181,8 @@ void MainWindow::registerScreens()
     registerScreen(ScreenKinds::Operation, [] { return new FrmOperation; });
     registerScreen(ScreenKinds::MaintenanceSchedule, [] { return new FrmMaintenance; });
     registerScreen(ScreenKinds::SpareParts, [] { return new FrmSpareParts; });
+    registerScreen(ScreenKinds::BillingSchedule, [] { return new frmBilling; });
+    registerScreen(ScreenKinds::FollowUp, [] { return new frmbillingfollowup; });
 }
 
 void MainWindow::registerScreen(const QString &kind, ScreenFactory factory)

@@ -1,0 +1,375 @@
+// The billing schedule of one operation, driven through its real grid: its header,
+// statuses, checks, save, delete and the printed bills with their follow-up history.
+
+#include "billing/frmbilling.h"
+#include "core/globals.h"
+#include "support/detailgridharness.h"
+#include "support/screentest.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+
+using namespace ScreenHarness;
+using namespace DetailGridHarness;
+
+class TestFrmBilling : public ScreenTest<frmBilling> {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void headerAndBillsShowTheOperation();
+    void dueDateCheck_data();
+    void dueDateCheck();
+    void choosingAStatusChangesNoOtherCell();
+    void saveStoresTheBills();
+    void saveRefusals_data();
+    void saveRefusals();
+    void emptyGridSaveDeletesTheBills();
+    void deleteKeyRemovesTheLineAndItsCallsFollowTheRenumbering();
+    void f3OnUnsavedLineIsRefused();
+    void deleteRemovesBillsAndEveryCall();
+    void print_data();
+    void print();
+    void printWithoutBillsWritesNothing();
+
+private:
+    frmBilling *openOn(int operation);
+    QByteArray written() const;
+    QByteArray golden(const QString &name) const;
+    // The stored bills of the operation: "line:status:amount:due:remark length".
+    QString bills() const;
+    // The stored calls of the operation: "bill/line:remark".
+    QString calls(int operation) const;
+
+    int m_client = 0;
+    int m_item = 0;
+    int m_operation = 0;
+};
+
+void TestFrmBilling::init()
+{
+    openFixture();
+    Globals().AppCompanyName = QStringLiteral("Acme & Co");
+    m_client = m_db->addClient(QStringLiteral("  Beta Ltd "));
+    m_item = m_db->addItem(QStringLiteral("Boiler"));
+    m_operation = m_db->addOperation(m_client, m_item, 100, QStringLiteral("INV-7"), QStringLiteral("REC-7"));
+    m_db->exec(QStringLiteral("update InvoiceReceipt set OriginalItemNameRef = 'SN-1' where id = ?"), {m_operation});
+}
+
+void TestFrmBilling::cleanup()
+{
+    closeFixture();
+}
+
+frmBilling *TestFrmBilling::openOn(int operation)
+{
+    m_screen = new frmBilling;
+    m_screen->receive(ScheduleHandOver{operation, m_client, m_item});
+    if (!showActive(m_screen))
+        qWarning("window did not become active");
+    return m_screen;
+}
+
+QByteArray TestFrmBilling::written() const
+{
+    QFile page(m_fakes->appFolder() + QStringLiteral("/reports/Report.htm"));
+    return page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray();
+}
+
+QByteArray TestFrmBilling::golden(const QString &name) const
+{
+    QFile file(QStringLiteral(VEXO_TEST_DATA "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().replace(
+        "{DATE}", QLocale::system().toString(m_fakes->clock.date, QLocale::ShortFormat).toUtf8());
+}
+
+QString TestFrmBilling::bills() const
+{
+    return m_db
+        ->scalar(QStringLiteral("select ifnull(group_concat(Line || ':' || ifnull(status, 'null') || ':' || Amount || "
+                                "':' || ifnull(DueDate, 'null') || ':' || length(ifnull(Remark, '')), ' '), '') from "
+                                "(select * from BillingD where IRID = ? order by Line)"),
+                 {m_operation})
+        .toString();
+}
+
+QString TestFrmBilling::calls(int operation) const
+{
+    return m_db
+        ->scalar(QStringLiteral("select ifnull(group_concat(BID || '/' || Line || ':' || Remark, ' '), '') from "
+                                "(select * from BillingFollowup where IRID = ? order by BID, Line)"),
+                 {operation})
+        .toString();
+}
+
+void TestFrmBilling::headerAndBillsShowTheOperation()
+{
+    m_db->exec(QStringLiteral("insert into BStatus (id, code) values (3, ' Disputed ')"));
+    m_db->addBill(m_operation, 1, 2, 10.1, QDate(2024, 5, 1), QStringLiteral(" first "));
+    m_db->addBill(m_operation, 2, 1, 20.2, QDate(), QString());
+    m_db->exec(QStringLiteral("update BillingD set Remark = null where Line = 2"));
+    m_db->addFollowUp(m_operation, 2, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("a"));
+    m_db->addFollowUp(m_operation, 2, 2, QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("b"));
+    frmBilling *screen = openOn(m_operation);
+
+    QCOMPARE(screen->windowTitle(), QStringLiteral("Billing MGT"));
+    const QStringList header{text(screen, QStringLiteral("txtclientname")),
+                             text(screen, QStringLiteral("txtitemcategory")),
+                             text(screen, QStringLiteral("txtitemreference")), text(screen, QStringLiteral("txtinvoice")),
+                             text(screen, QStringLiteral("txtreceipt"))};
+    QCOMPARE(header, (QStringList{QStringLiteral("Beta Ltd"), QStringLiteral("Boiler"), QStringLiteral("SN-1"),
+                                  QStringLiteral("INV-7"), QStringLiteral("REC-7")}));
+    QVERIFY(line(screen, QStringLiteral("txtinvoice"))->isReadOnly());
+
+    Grid *view = grid(screen);
+    QStringList headings;
+    for (int c = 0; c < view->columnCount(); ++c)
+        headings << view->textMatrix(0, c);
+    QCOMPARE(headings, (QStringList{QStringLiteral("Line"), QStringLiteral("Status"), QStringLiteral("Amount"),
+                                    QStringLiteral("Due Date"), QStringLiteral("Remark"),
+                                    QStringLiteral("Follow Up (F3)")}));
+    QCOMPARE(gridRows(view), (QStringList{QStringLiteral("1|Collected|10.10|01-05-2024|first|# Used:0"),
+                                          QStringLiteral("2|Un-Collected|20.20|||# Used:2")}));
+    // Whatever their status, every stored bill counts.
+    QCOMPARE(label(screen, QStringLiteral("lblTot")), QStringLiteral("Total Amount= 30.30"));
+    // The statuses in the order of their ids, trimmed.
+    auto *statuses = qobject_cast<QComboBox *>(openEditor(screen, 1, 1));
+    QVERIFY(statuses);
+    QStringList offered;
+    for (int i = 0; i < statuses->count(); ++i)
+        offered << statuses->itemText(i);
+    QCOMPARE(offered, (QStringList{QStringLiteral("Un-Collected"), QStringLiteral("Collected"),
+                                   QStringLiteral("Disputed")}));
+    QCOMPARE(label(screen, QStringLiteral("lblinvoicebillingID")), QString::number(m_operation));
+    QCOMPARE(label(screen, QStringLiteral("lblclientid")), QString::number(m_client));
+    QCOMPARE(label(screen, QStringLiteral("lblitemid")), QString::number(m_item));
+}
+
+void TestFrmBilling::dueDateCheck_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("cursorColumn");
+    QTest::newRow("31 February") << "31-02-2024" << QStringList{"Invalid To Date"} << 3;
+    QTest::newRow("month 13") << "01-13-2024" << QStringList{"Invalid To Date"} << 3;
+    QTest::newRow("half typed") << "01-02" << QStringList{"Invalid To Date"} << 3;
+    QTest::newRow("leap day") << "29-02-2024" << QStringList{} << 4;
+    QTest::newRow("emptied") << "" << QStringList{} << 4;
+}
+
+void TestFrmBilling::dueDateCheck()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, messages);
+    QFETCH(int, cursorColumn);
+    m_db->addBill(m_operation, 1, 1, 5, QDate(2024, 1, 1));
+    frmBilling *screen = openOn(m_operation);
+    QVERIFY(editCell(screen, 1, 3, typed));
+    QCOMPARE(m_fakes->messages.texts(), messages);
+    if (!messages.isEmpty()) {
+        QCOMPARE(m_fakes->messages.last().icon, MsgIcon::None);
+        QCOMPARE(m_fakes->messages.last().buttons, MsgButtons::Ok);
+    }
+    QCOMPARE(grid(screen)->currentColumn(), cursorColumn);
+    // The cell keeps what was typed either way.
+    QCOMPARE(grid(screen)->textMatrix(1, 3).isEmpty(), typed.isEmpty());
+}
+
+void TestFrmBilling::choosingAStatusChangesNoOtherCell()
+{
+    m_db->addBill(m_operation, 1, 1, 5, QDate(2024, 1, 1), QStringLiteral("keep"));
+    frmBilling *screen = openOn(m_operation);
+    QVERIFY(editCell(screen, 1, 1, QStringLiteral("Collected")));
+    QCOMPARE(gridRows(grid(screen)), QStringList{QStringLiteral("1|Collected|5.00|01-01-2024|keep|# Used:0")});
+    QCOMPARE(grid(screen)->currentColumn(), 2);
+    QVERIFY(m_fakes->messages.shown.isEmpty());
+}
+
+void TestFrmBilling::saveStoresTheBills()
+{
+    m_db->addBill(m_operation, 1, 1, 10, QDate(2024, 1, 1));
+    m_db->addFollowUp(m_operation, 1, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("called"));
+    frmBilling *screen = openOn(m_operation);
+    Grid *view = grid(screen);
+    view->addRow({QString(), QStringLiteral("Collected"), QStringLiteral("12.5"), QStringLiteral("31-02-2024"),
+                  QString(300, u'r')});
+    view->addRow({QString(), QString(), QStringLiteral("99"), QStringLiteral("01-01-2025"), QStringLiteral("blank")});
+    // A status no longer in the list is kept as none.
+    view->addRow({QString(), QStringLiteral("Withdrawn"), QString(), QStringLiteral("03-04-2009"), QString()});
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(m_fakes->messages.texts(), QStringList{QStringLiteral("Data has been saved")});
+    QCOMPARE(bills(), QStringLiteral("1:1:10:2024-01-01:0 2:2:12.5:null:250 3:null:0:2009-04-03:0"));
+    QCOMPARE(gridRows(view), (QStringList{QStringLiteral("1|Un-Collected|10.00|01-01-2024||# Used:1"),
+                                          QStringLiteral("2|Collected|12.50||%1|# Used:0").arg(QString(250, u'r')),
+                                          QStringLiteral("3||0.00|03-04-2009||# Used:0")}));
+    QCOMPARE(label(screen, QStringLiteral("lblTot")), QStringLiteral("Total Amount= 22.50"));
+    QCOMPARE(calls(m_operation), QStringLiteral("1/1:called"));
+}
+
+void TestFrmBilling::saveRefusals_data()
+{
+    QTest::addColumn<bool>("handedOver");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("nothing handed over") << false << "Data is Required; we cannot save records at the moment!!"
+                                         << int(MsgIcon::None);
+    QTest::newRow("operation deleted elsewhere")
+        << true << "Related Operation does Exists; we cannot save records at the moment" << int(MsgIcon::Critical);
+}
+
+void TestFrmBilling::saveRefusals()
+{
+    QFETCH(bool, handedOver);
+    QFETCH(QString, message);
+    QFETCH(int, icon);
+    m_db->addBill(m_operation, 1, 1, 10, QDate(2024, 1, 1));
+    if (handedOver) {
+        openOn(m_operation);
+        m_db->exec(QStringLiteral("delete from InvoiceReceipt where id = ?"), {m_operation});
+    } else {
+        openScreen();
+    }
+    grid(m_screen)->addRow({QString(), QStringLiteral("Collected"), QStringLiteral("1")});
+    click(m_screen, QStringLiteral("Editbtn"));
+    QCOMPARE(m_fakes->messages.texts(), QStringList{message});
+    QCOMPARE(int(m_fakes->messages.last().icon), icon);
+    QCOMPARE(bills(), QStringLiteral("1:1:10:2024-01-01:0"));
+    // The grid keeps what was typed.
+    QCOMPARE(grid(m_screen)->textMatrix(grid(m_screen)->rows() - 1, 1), QStringLiteral("Collected"));
+}
+
+void TestFrmBilling::emptyGridSaveDeletesTheBills()
+{
+    m_db->addBill(m_operation, 1, 1, 10, QDate(2024, 1, 1));
+    m_db->addFollowUp(m_operation, 1, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("called"));
+    frmBilling *screen = openOn(m_operation);
+    grid(screen)->removeRow(0);
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(m_fakes->messages.texts(), QStringList{QStringLiteral("No Data has been saved")});
+    QCOMPARE(bills(), QString());
+    // No call is left under a bill that is gone.
+    QCOMPARE(calls(m_operation), QString());
+}
+
+void TestFrmBilling::deleteKeyRemovesTheLineAndItsCallsFollowTheRenumbering()
+{
+    for (int bill = 1; bill <= 3; ++bill) {
+        m_db->addBill(m_operation, bill, 1, bill, QDate(2024, 5, bill), QStringLiteral("bill %1").arg(bill));
+        for (int call = 1; call <= bill; ++call)
+            m_db->addFollowUp(m_operation, bill, call, QDate(2024, 1, 1), QDate(2024, 2, 1),
+                              QStringLiteral("call %1.%2").arg(bill).arg(call));
+    }
+    const int other = m_db->addOperation(m_client, m_item);
+    m_db->addBill(other, 2, 1, 1, QDate(2024, 5, 1));
+    m_db->addFollowUp(other, 2, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("other"));
+    frmBilling *screen = openOn(m_operation);
+
+    m_fakes->messages.answers = {MsgAnswer::Yes};
+    pressKey(screen, 2, Qt::Key_Delete);
+    QCOMPARE(m_fakes->messages.texts(), QStringList{QStringLiteral("Are you sure you want to Delete this line")});
+    QCOMPARE(m_fakes->messages.last().icon, MsgIcon::Question);
+    QCOMPARE(m_fakes->messages.last().buttons, MsgButtons::YesNo);
+    QCOMPARE(m_fakes->messages.last().defaultAnswer, MsgAnswer::No);
+    // Only the grid has changed so far.
+    QCOMPARE(grid(screen)->rows(), 3);
+    QCOMPARE(calls(m_operation), QStringLiteral("1/1:call 1.1 2/1:call 2.1 2/2:call 2.2 3/1:call 3.1 3/2:call 3.2 "
+                                                "3/3:call 3.3"));
+
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(calls(m_operation), QStringLiteral("1/1:call 1.1 2/1:call 3.1 2/2:call 3.2 2/3:call 3.3"));
+    QCOMPARE(calls(other), QStringLiteral("2/1:other"));
+    QCOMPARE(gridRows(grid(screen)), (QStringList{QStringLiteral("1|Un-Collected|1.00|01-05-2024|bill 1|# Used:1"),
+                                                  QStringLiteral("2|Un-Collected|3.00|03-05-2024|bill 3|# Used:3")}));
+}
+
+void TestFrmBilling::f3OnUnsavedLineIsRefused()
+{
+    m_db->addBill(m_operation, 1, 1, 1, QDate(2024, 5, 1));
+    frmBilling *screen = openOn(m_operation);
+    AppendGridLine(grid(screen), 1);
+    grid(screen)->setTextMatrix(2, 1, QStringLiteral("Collected"));
+    pressKey(screen, 2, Qt::Key_F3);
+    QCOMPARE(m_fakes->messages.texts(), QStringList{QStringLiteral("Follow-up calls can be added just in Edit Mode")});
+    QCOMPARE(m_fakes->messages.last().icon, MsgIcon::None);
+    QCOMPARE(m_fakes->messages.last().buttons, MsgButtons::Ok);
+}
+
+void TestFrmBilling::deleteRemovesBillsAndEveryCall()
+{
+    m_db->addBill(m_operation, 1, 1, 4, QDate(2024, 1, 1));
+    m_db->addBill(m_operation, 2, 2, 6, QDate(2024, 1, 1));
+    m_db->addFollowUp(m_operation, 1, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("a"));
+    m_db->addFollowUp(m_operation, 2, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("b"));
+    const int other = m_db->addOperation(m_client, m_item);
+    m_db->addBill(other, 1, 1, 4, QDate(2024, 1, 1));
+    m_db->addFollowUp(other, 1, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("kept"));
+    frmBilling *screen = openOn(m_operation);
+    click(screen, QStringLiteral("DeleteBtn"));
+    QCOMPARE(m_fakes->messages.texts(), (QStringList{QStringLiteral("Do You Really Want to Delete This Record?"),
+                                                     QStringLiteral("Record was deleted")}));
+    QCOMPARE(m_fakes->messages.shown.first().icon, MsgIcon::Question);
+    QCOMPARE(bills(), QString());
+    QCOMPARE(calls(m_operation), QString());
+    QCOMPARE(calls(other), QStringLiteral("1/1:kept"));
+    QCOMPARE(grid(screen)->rows(), 1);
+    QCOMPARE(label(screen, QStringLiteral("lblTot")), QStringLiteral("Total Amount= 10.00"));
+}
+
+void TestFrmBilling::print_data()
+{
+    QTest::addColumn<bool>("withCalls");
+    QTest::addColumn<QVariant>("receipt");  // NULL gives one blank for the invoice and receipt
+    QTest::addColumn<QString>("goldenFile");
+    QTest::newRow("follow-up history, no receipt") << true << QVariant() << "billing-schedule-history.htm";
+    QTest::newRow("no follow-up calls, receipt with blanks") << false << QVariant(QStringLiteral(" REC-9 "))
+                                        << "billing-schedule-plain.htm";
+}
+
+void TestFrmBilling::print()
+{
+    QFETCH(bool, withCalls);
+    QFETCH(QVariant, receipt);
+    QFETCH(QString, goldenFile);
+    const int operation = m_db->addOperation(m_client, m_item, 5, QStringLiteral("INV <9>"), QString());
+    m_db->exec(QStringLiteral("update InvoiceReceipt set ReceiptRef = ? where id = ?"), {receipt, operation});
+    m_db->addBill(operation, 1, 2, 12.5, QDate(2024, 1, 31), QStringLiteral(" paid & done "));
+    m_db->addBill(operation, 2, QVariant(), 0.1, QDate(), QString());
+    m_db->exec(QStringLiteral("update BillingD set Remark = null where Line = 2"));
+    m_db->addBill(operation, 3, 1, 0, QDate(2025, 6, 30), QStringLiteral("open"));
+    m_db->addBill(m_operation, 1, 1, 77, QDate(2024, 1, 1), QStringLiteral("other operation"));
+    if (withCalls) {
+        m_db->addFollowUp(operation, 1, 2, QDate(2024, 2, 2), QDate(2024, 1, 15), QStringLiteral(" second "));
+        m_db->addFollowUp(operation, 1, 1, QDate(2024, 1, 2), QDate(2024, 1, 10), QStringLiteral("first <call>"));
+        m_db->addFollowUp(operation, 3, 1, QDate(), QDate(), QString());
+        m_db->exec(QStringLiteral("update BillingFollowup set Remark = null where BID = 3"));
+        // Calls of another operation's bill 2 stay on its own page.
+        m_db->addFollowUp(m_operation, 2, 1, QDate(2024, 1, 1), QDate(2024, 1, 2), QStringLiteral("elsewhere"));
+    }
+    frmBilling *screen = openOn(operation);
+    click(screen, QStringLiteral("Command2"));
+    QVERIFY(m_fakes->messages.shown.isEmpty());
+    QCOMPARE(m_fakes->desktop.opened,
+             QList<QUrl>{QUrl::fromLocalFile(m_fakes->appFolder() + QStringLiteral("/reports/Report.htm"))});
+    const QByteArray expected = golden(goldenFile);
+    QVERIFY2(!expected.isEmpty(), qPrintable(goldenFile));
+    QCOMPARE(written(), expected);
+}
+
+void TestFrmBilling::printWithoutBillsWritesNothing()
+{
+    m_db->addFollowUp(m_operation, 1, 1, QDate(2024, 1, 1), QDate(2024, 1, 2), QStringLiteral("orphan"));
+    frmBilling *screen = openOn(m_operation);
+    click(screen, QStringLiteral("Command2"));
+    QVERIFY(m_fakes->messages.shown.isEmpty());
+    QVERIFY(m_fakes->desktop.opened.isEmpty());
+    QVERIFY(!QFile::exists(m_fakes->appFolder() + QStringLiteral("/reports/Report.htm")));
+}
+
+QTEST_MAIN(TestFrmBilling)
+#include "tst_frmbilling.moc"

@@ -1,0 +1,244 @@
+// The follow-up calls of one bill, driven through their real grid: only the bill
+// handed over, creation dates that start from today, save, the Delete key and button.
+
+#include "billing/frmbillingfollowup.h"
+#include "support/detailgridharness.h"
+#include "support/screentest.h"
+
+#include <QLineEdit>
+
+using namespace ScreenHarness;
+using namespace DetailGridHarness;
+
+class TestFrmBillingFollowup : public ScreenTest<frmbillingfollowup> {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void showsOnlyTheCallsOfTheBillHandedOver();
+    void creationDateStartsFromToday_data();
+    void creationDateStartsFromToday();
+    void cursorMovesRightUpToTheFollowUpDate();
+    void saveStoresTheCalls();
+    void saveRefusals_data();
+    void saveRefusals();
+    void deleteKey_data();
+    void deleteKey();
+    void deleteRemovesTheCallsOfTheBillOnly();
+
+private:
+    frmbillingfollowup *openOn(int operation, int bill);
+    // The stored calls of the operation: "bill/line:created:follow-up:remark length".
+    QString calls() const;
+
+    int m_client = 0;
+    int m_item = 0;
+    int m_operation = 0;
+};
+
+void TestFrmBillingFollowup::init()
+{
+    openFixture();
+    m_client = m_db->addClient(QStringLiteral("Beta Ltd"));
+    m_item = m_db->addItem(QStringLiteral("Boiler"));
+    m_operation = m_db->addOperation(m_client, m_item);
+    m_db->addBill(m_operation, 1, 1, 10, QDate(2024, 1, 1));
+    m_db->addBill(m_operation, 2, 1, 20, QDate(2024, 2, 1));
+    m_fakes->clock.date = QDate(2024, 12, 31);
+}
+
+void TestFrmBillingFollowup::cleanup()
+{
+    closeFixture();
+}
+
+frmbillingfollowup *TestFrmBillingFollowup::openOn(int operation, int bill)
+{
+    m_screen = new frmbillingfollowup;
+    m_screen->receive(ChildLineHandOver{operation, bill});
+    if (!showActive(m_screen))
+        qWarning("window did not become active");
+    return m_screen;
+}
+
+QString TestFrmBillingFollowup::calls() const
+{
+    return m_db
+        ->scalar(QStringLiteral("select ifnull(group_concat(BID || '/' || Line || ':' || ifnull(CreationDate, 'null') || "
+                                "':' || ifnull(FollowUpDate, 'null') || ':' || length(ifnull(Remark, '')), ' '), '') "
+                                "from (select * from BillingFollowup where IRID = ? order by BID, Line)"),
+                 {m_operation})
+        .toString();
+}
+
+void TestFrmBillingFollowup::showsOnlyTheCallsOfTheBillHandedOver()
+{
+    m_db->addFollowUp(m_operation, 1, 2, QDate(2024, 3, 2), QDate(2024, 3, 9), QStringLiteral(" second "));
+    m_db->addFollowUp(m_operation, 1, 1, QDate(2024, 3, 1), QDate(), QStringLiteral("first"));
+    m_db->addFollowUp(m_operation, 2, 1, QDate(2024, 4, 1), QDate(2024, 4, 8), QStringLiteral("bill two"));
+    const int other = m_db->addOperation(m_client, m_item);
+    m_db->addBill(other, 1, 1, 1, QDate(2024, 1, 1));
+    m_db->addFollowUp(other, 1, 1, QDate(2024, 5, 1), QDate(2024, 5, 8), QStringLiteral("other operation"));
+
+    frmbillingfollowup *screen = openOn(m_operation, 1);
+    QCOMPARE(screen->windowTitle(), QStringLiteral("Billing Follow-up"));
+    QCOMPARE(screen->sharedKind(), ScreenKinds::FollowUp);
+    Grid *view = grid(screen);
+    QStringList headings;
+    for (int c = 0; c < view->columnCount(); ++c)
+        headings << view->textMatrix(0, c);
+    QCOMPARE(headings, (QStringList{QStringLiteral("Line"), QStringLiteral("Remark"), QStringLiteral("Creation Date"),
+                                    QStringLiteral("Follow-up Date")}));
+    // No total, code list or print on a child screen.
+    QVERIFY(!screen->findChild<QWidget *>(QStringLiteral("lblTot")));
+    QVERIFY(!screen->findChild<QWidget *>(QStringLiteral("Command2")));
+    QCOMPARE(gridRows(view), (QStringList{QStringLiteral("1|first|01-03-2024|"),
+                                          QStringLiteral("2|second|02-03-2024|09-03-2024")}));
+
+    // Handed another bill while open: only that bill's calls, then none for a bill without.
+    QVERIFY(screen->receive(ChildLineHandOver{m_operation, 2}));
+    QCOMPARE(label(screen, QStringLiteral("lblIRID")), QString::number(m_operation));
+    QCOMPARE(label(screen, QStringLiteral("lblMID")), QStringLiteral("2"));
+    QCOMPARE(gridRows(view), QStringList{QStringLiteral("1|bill two|01-04-2024|08-04-2024")});
+    QVERIFY(screen->receive(ChildLineHandOver{m_operation, 3}));
+    QCOMPARE(view->rows(), 1);
+    QVERIFY(m_fakes->messages.shown.isEmpty());
+}
+
+void TestFrmBillingFollowup::creationDateStartsFromToday_data()
+{
+    QTest::addColumn<QString>("typed");  // null: nothing typed after the edit left with Esc
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("left without typing") << QString() << "31-12-2024" << "1/1:2024-12-31:2024-03-09:4";
+    QTest::newRow("another day typed") << "05-01-2025" << "05-01-2025" << "1/1:2025-01-05:2024-03-09:4";
+    QTest::newRow("not a date typed") << "31-02-2025" << "31-02-2025" << "1/1:null:2024-03-09:4";
+}
+
+void TestFrmBillingFollowup::creationDateStartsFromToday()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    m_db->addFollowUp(m_operation, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 9), QStringLiteral("call"));
+    frmbillingfollowup *screen = openOn(m_operation, 1);
+    auto *editor = qobject_cast<QLineEdit *>(openEditor(screen, 1, 2));
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("31-12-2024"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    if (!typed.isNull())
+        QVERIFY(editCell(screen, 1, 2, typed));
+    QCOMPARE(grid(screen)->textMatrix(1, 2), shown);
+    // No date is checked while editing.
+    QVERIFY(m_fakes->messages.shown.isEmpty());
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(calls(), stored);
+}
+
+void TestFrmBillingFollowup::cursorMovesRightUpToTheFollowUpDate()
+{
+    frmbillingfollowup *screen = openOn(m_operation, 1);
+    Grid *view = grid(screen);
+    QCOMPARE(view->rows(), 2);  // the one empty line the focus adds
+    QCOMPARE(view->currentColumn(), 1);
+    QVERIFY(editCell(screen, 1, 1, QStringLiteral("promised to pay")));
+    QCOMPARE(view->currentColumn(), 2);
+    QVERIFY(editCell(screen, 1, 2, QStringLiteral("30-12-2024")));
+    QCOMPARE(view->currentColumn(), 3);
+    // A follow-up date before the creation date is taken as it is.
+    QVERIFY(editCell(screen, 1, 3, QStringLiteral("01-12-2024")));
+    QCOMPARE(view->currentColumn(), 3);
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(calls(), QStringLiteral("1/1:2024-12-30:2024-12-01:15"));
+}
+
+void TestFrmBillingFollowup::saveStoresTheCalls()
+{
+    m_db->addFollowUp(m_operation, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 9), QStringLiteral("stored"));
+    m_db->addFollowUp(m_operation, 2, 1, QDate(2024, 4, 1), QDate(2024, 4, 9), QStringLiteral("other bill"));
+    frmbillingfollowup *screen = openOn(m_operation, 1);
+    Grid *view = grid(screen);
+    view->addRow({QString(), QStringLiteral("  "), QStringLiteral("01-01-2025"), QStringLiteral("02-01-2025")});
+    view->addRow({QString(), QString(3100, u'r'), QStringLiteral("03-04-2009"), QString()});
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(m_fakes->messages.texts(), QStringList{QStringLiteral("Data has been saved")});
+    // The line without a remark takes no number; the long remark is cut.
+    QCOMPARE(calls(), QStringLiteral("1/1:2024-03-01:2024-03-09:6 1/2:2009-04-03:null:3000 2/1:2024-04-01:2024-04-09:10"));
+    QCOMPARE(gridRows(view), (QStringList{QStringLiteral("1|stored|01-03-2024|09-03-2024"),
+                                          QStringLiteral("2|%1|03-04-2009|").arg(QString(3000, u'r'))}));
+    // Saving again stores each call once.
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(calls(), QStringLiteral("1/1:2024-03-01:2024-03-09:6 1/2:2009-04-03:null:3000 2/1:2024-04-01:2024-04-09:10"));
+}
+
+void TestFrmBillingFollowup::saveRefusals_data()
+{
+    QTest::addColumn<int>("bill");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("nothing handed over") << 0 << "Data is Required; we cannot save records at the moment!!"
+                                         << int(MsgIcon::None);
+    QTest::newRow("bill no longer stored")
+        << 3 << "Related Operation does Exists; we cannot save records at the moment" << int(MsgIcon::Critical);
+    QTest::newRow("empty grid") << 1 << "No Data has been saved!!!" << int(MsgIcon::None);
+}
+
+void TestFrmBillingFollowup::saveRefusals()
+{
+    QFETCH(int, bill);
+    QFETCH(QString, message);
+    QFETCH(int, icon);
+    frmbillingfollowup *screen = bill == 0 ? openScreen() : openOn(m_operation, bill);
+    grid(screen)->clearRows();
+    if (bill != 1)
+        grid(screen)->addRow({QString(), QStringLiteral("call")});
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(m_fakes->messages.texts(), QStringList{message});
+    QCOMPARE(int(m_fakes->messages.last().icon), icon);
+    QCOMPARE(calls(), QString());
+}
+
+void TestFrmBillingFollowup::deleteKey_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("stored call, at once") << 1 << "1/2:2024-03-02:null:1";
+    QTest::newRow("call never saved") << 3 << "1/1:2024-03-01:null:1 1/2:2024-03-02:null:1";
+}
+
+void TestFrmBillingFollowup::deleteKey()
+{
+    QFETCH(int, row);
+    QFETCH(QString, stored);
+    m_db->addFollowUp(m_operation, 1, 1, QDate(2024, 3, 1), QDate(), QStringLiteral("a"));
+    m_db->addFollowUp(m_operation, 1, 2, QDate(2024, 3, 2), QDate(), QStringLiteral("b"));
+    frmbillingfollowup *screen = openOn(m_operation, 1);
+    grid(screen)->addRow({QString(), QStringLiteral("typed")});
+    pressKey(screen, row, Qt::Key_Delete);
+    QCOMPARE(m_fakes->messages.texts(), QStringList{QStringLiteral("Are you sure you want to Delete this line?")});
+    QCOMPARE(m_fakes->messages.last().icon, MsgIcon::Question);
+    QCOMPARE(m_fakes->messages.last().defaultAnswer, MsgAnswer::No);
+    QCOMPARE(calls(), stored);
+    QCOMPARE(grid(screen)->rows(), 3);
+    // Leaving without a save keeps the deletion.
+    click(screen, QStringLiteral("Exitbtn"));
+    QCOMPARE(calls(), stored);
+}
+
+void TestFrmBillingFollowup::deleteRemovesTheCallsOfTheBillOnly()
+{
+    m_db->addFollowUp(m_operation, 1, 1, QDate(2024, 3, 1), QDate(), QStringLiteral("a"));
+    m_db->addFollowUp(m_operation, 1, 2, QDate(2024, 3, 2), QDate(), QStringLiteral("b"));
+    m_db->addFollowUp(m_operation, 2, 1, QDate(2024, 3, 3), QDate(), QStringLiteral("c"));
+    frmbillingfollowup *screen = openOn(m_operation, 1);
+    click(screen, QStringLiteral("DeleteBtn"));
+    QCOMPARE(m_fakes->messages.texts(), (QStringList{QStringLiteral("Do You Really Want to Delete This Record?"),
+                                                     QStringLiteral("Record was deleted")}));
+    QCOMPARE(calls(), QStringLiteral("2/1:2024-03-03:null:1"));
+    QCOMPARE(grid(screen)->rows(), 1);
+}
+
+QTEST_MAIN(TestFrmBillingFollowup)
+#include "tst_frmbillingfollowup.moc"
