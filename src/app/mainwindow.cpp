@@ -16,6 +16,7 @@
 #include "masterdata/frmsettings.h"
 #include "masterdata/frmusers.h"
 #include "operations/frmoperation.h"
+#include "reports/rptduemaintenance.h"
 #include "search/frmglobalsearch.h"
 #include "search/frmglobalstatus.h"
 
@@ -136,7 +137,8 @@ void MainWindow::buildMenus()
 
     QMenu *reports = menuBar()->addMenu(QStringLiteral("Reports"));
     reports->setObjectName(QStringLiteral("mnuReports"));
-    addCommand(reports, QStringLiteral("Maintenance by Date / Type"), QStringLiteral("mnuMaintenanceReport"), nothingYet);
+    addCommand(reports, QStringLiteral("Maintenance by Date / Type"), QStringLiteral("mnuMaintenanceReport"),
+               [this] { showChild(new RptDueMaintenance); });
     addCommand(reports, QStringLiteral("Billing by Date / Status"), QStringLiteral("mnuBillingReport"), nothingYet);
     addCommand(reports, QStringLiteral("Clients by Maintenance Type"), QStringLiteral("mnuClientsByMaintenanceType"), nothingYet);
     addCommand(reports, QStringLiteral("Clients / Billing Performance"), QStringLiteral("mnuBillingPerformance"), nothingYet);
