@@ -15,31 +15,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-void fillCodeList(QComboBox *list, const QString &sql)
-{
-    list->clear();
-    Recordset codes;
-    OpenRecordset(codes, sql, true);
-    for (; !codes.atEof(); codes.moveNext())
-        list->addItem(codes.text(QStringLiteral("code")).trimmed(), codes.value(QStringLiteral("id")));
-    codes.close();
-    list->setCurrentIndex(-1);
-}
-
-std::optional<qint64> selectedCode(const QComboBox *list)
-{
-    if (list->currentIndex() < 0)
-        return std::nullopt;
-    return list->currentData().toLongLong();
-}
-
-std::optional<qint64> codeFilter(const QComboBox *list)
-{
-    if (list->currentText().trimmed().isEmpty())
-        return std::nullopt;
-    return selectedCode(list);
-}
-
 DateRangeReport::DateRangeReport(const QString &name, const QString &title, const QString &toCaption,
                                  QWidget *parent)
     : ChildWindow(parent), m_from(new DateBox(this)), m_to(new DateBox(this)), m_grid(new Grid(this)),

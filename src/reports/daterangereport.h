@@ -2,6 +2,7 @@
 
 #include "core/childwindow.h"
 #include "core/grid.h"
+#include "reports/codelist.h"
 
 #include <QDate>
 #include <QList>
@@ -13,14 +14,6 @@ class DateBox;
 class QComboBox;
 class QGridLayout;
 class QPushButton;
-
-// A drop-down list of a code table (billing statuses, maintenance types): each
-// entry shows the code trimmed and carries the row's id; none is selected.
-void fillCodeList(QComboBox *list, const QString &sql);
-// The id of the selected entry, or none.
-std::optional<qint64> selectedCode(const QComboBox *list);
-// The id to filter on: the selected entry's, unless the list's text is blank.
-std::optional<qint64> codeFilter(const QComboBox *list);
 
 // A date range as the reports put it into their statements.
 struct DateRange {

@@ -285,6 +285,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("screen");
         QTest::newRow("maintenance") << QStringLiteral("mnuMaintenanceReport") << QStringLiteral("RptDueMaintenance");
+        QTest::newRow("billing") << QStringLiteral("mnuBillingReport") << QStringLiteral("RptDueBilling");
+        QTest::newRow("clients by type") << QStringLiteral("mnuClientsByMaintenanceType")
+                                         << QStringLiteral("frmClientbyMaintType");
+        QTest::newRow("billing performance") << QStringLiteral("mnuBillingPerformance")
+                                             << QStringLiteral("RptBillingPerformance");
     }
     void reportCommandsOpenANewReportEachTime()
     {
@@ -297,14 +302,6 @@ private Q_SLOTS:
         QVERIFY(windows.at(0)->widget() != windows.at(1)->widget());
         for (QMdiSubWindow *window : windows)
             QCOMPARE(window->widget()->objectName(), screen);
-        QVERIFY(m_fakes->messages.shown.isEmpty());
-    }
-
-    void commandsNotBuiltYetDoNothing()
-    {
-        for (const char *name : {"mnuBillingReport", "mnuClientsByMaintenanceType", "mnuBillingPerformance"})
-            command(name)->trigger();
-        QVERIFY(m_window->mdiArea()->subWindowList().isEmpty());
         QVERIFY(m_fakes->messages.shown.isEmpty());
     }
 
