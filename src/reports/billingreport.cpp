@@ -1,43 +1,45 @@
 #include "reports/billingreport.h"
 
 #include "core/dates.h"
-#include "core/detailrows.h"
+#include "core/rowstream.h"
 #include "core/money.h"
-#include "core/recordset.h"
 #include "core/report.h"
 #include "core/shell.h"
 #include "core/sqltext.h"
+#include "reports/linecells.h"
 
 namespace BillingLines {
 
 namespace {
 
-QString remarkOf(const Recordset &bills, Remark remark)
+QList<CellSource> cellsOf(Remark remark, bool grid)
 {
-    return bills.text(remark == Remark::Bill ? QStringLiteral("remark") : QStringLiteral("followupremark")).trimmed();
+    const CellSource remarkCell{remark == Remark::Bill ? QStringLiteral("remark") : QStringLiteral("followupremark"),
+                                CellKind::Text};
+    if (!grid)
+        return {{QStringLiteral("InvRecID"), CellKind::Text},
+                {QStringLiteral("amount"), CellKind::Amount},
+                {QStringLiteral("DueDate"), CellKind::Date},
+                {QStringLiteral("statusName"), CellKind::Text},
+                remarkCell};
+    return {{QStringLiteral("line"), CellKind::Number},
+            {QStringLiteral("InvRecID"), CellKind::Text},
+            {QStringLiteral("Amount"), CellKind::Amount},
+            {QStringLiteral("DueDate"), CellKind::Date},
+            {QStringLiteral("Statusname"), CellKind::Text},
+            remarkCell,
+            {QStringLiteral("BFCount"), CellKind::Number},
+            {QStringLiteral("clientid"), CellKind::Number},
+            {QStringLiteral("Itemid"), CellKind::Number},
+            {QStringLiteral("irid"), CellKind::Number}};
 }
 
 } // namespace
 
 QList<QStringList> gridLines(const QString &statement, Remark remark)
 {
-    QList<QStringList> lines;
-    Recordset bills;
-    OpenRecordset(bills, statement, true);
-    lines.reserve(bills.recordCount());
-    for (; !bills.atEof(); bills.moveNext())
-        lines << QStringList{plainId(bills.value(QStringLiteral("line"))),
-                             bills.text(QStringLiteral("InvRecID")).trimmed(),
-                             fixedAmount(bills.value(QStringLiteral("Amount"))),
-                             Dates::toDisplay(bills.value(QStringLiteral("DueDate"))),
-                             bills.text(QStringLiteral("Statusname")).trimmed(),
-                             remarkOf(bills, remark),
-                             plainId(bills.value(QStringLiteral("BFCount"))),
-                             plainId(bills.value(QStringLiteral("clientid"))),
-                             plainId(bills.value(QStringLiteral("Itemid"))),
-                             plainId(bills.value(QStringLiteral("irid")))};
-    bills.close();
-    return lines;
+    RowStream bills(statement);
+    return allLines(bills, cellsOf(remark, true));
 }
 
 QString printedHeader()
@@ -46,18 +48,21 @@ QString printedHeader()
                             QStringLiteral("Due Date"), QStringLiteral("Status"), QStringLiteral("Remark")});
 }
 
-QString printedRow(const Recordset &bills, Remark remark)
+void printLines(RowStream &bills, Remark remark, DetailRows *calls, const FollowUpTableMarkup &markup)
 {
-    return reportDataRow({bills.text(QStringLiteral("InvRecID")).trimmed(),
-                          fixedAmount(bills.value(QStringLiteral("amount"))),
-                          Dates::toDisplay(bills.value(QStringLiteral("DueDate"))),
-                          bills.text(QStringLiteral("statusName")).trimmed(), remarkOf(bills, remark)});
+    const LineCells cells(bills, cellsOf(remark, false));
+    const int irid = bills.columnIndex(QStringLiteral("irid"));
+    const int line = bills.columnIndex(QStringLiteral("line"));
+    for (; !bills.atEnd(); bills.next()) {
+        QString printed = reportDataRow(cells.current());
+        if (calls)
+            printed += followUpTable(*calls, bills.value(irid).toLongLong(), bills.value(line).toLongLong(), markup);
+        WriteReportLine(printed);
+    }
 }
 
-QString followUpTable(DetailRows &calls, const Recordset &bills, const FollowUpTableMarkup &markup)
+QString followUpTable(DetailRows &calls, qint64 irid, qint64 line, const FollowUpTableMarkup &markup)
 {
-    const qint64 irid = bills.value(QStringLiteral("irid")).toLongLong();
-    const qint64 line = bills.value(QStringLiteral("line")).toLongLong();
     if (!calls.atParent(irid, line))
         return {};
     QString table = QStringLiteral("<Tr><td bgcolor=ffffff></td><tD colspan=5 bgcolor=ffffff>") + markup.table +

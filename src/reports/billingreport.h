@@ -3,7 +3,7 @@
 #include "reports/daterangereport.h"
 
 class DetailRows;
-class Recordset;
+class RowStream;
 
 // What the two billing reports share: the bill lines, their grid, the printed row
 // with its follow-up calls, and the double click that opens the bill's schedule.
@@ -14,8 +14,6 @@ enum class Remark { Bill, FollowUp };
 
 // The grid lines of every bill the statement returns, in its order.
 QList<QStringList> gridLines(const QString &statement, Remark remark);
-// One printed data row of the current bill.
-QString printedRow(const Recordset &bills, Remark remark);
 
 // How a report spells the opening of its follow-up table (the two reports quote
 // the table's width and the caption's alignment differently).
@@ -24,9 +22,12 @@ struct FollowUpTableMarkup {
     QString captionRow;
 };
 // The bill's follow-up calls as a sub-table following its row; empty without calls.
-QString followUpTable(DetailRows &calls, const Recordset &bills, const FollowUpTableMarkup &markup);
+QString followUpTable(DetailRows &calls, qint64 irid, qint64 line, const FollowUpTableMarkup &markup);
 // Headings of the printed page.
 QString printedHeader();
+// One printed row per bill to the end of the stream, each followed by its calls
+// when they are given.
+void printLines(RowStream &bills, Remark remark, DetailRows *calls, const FollowUpTableMarkup &markup);
 
 } // namespace BillingLines
 

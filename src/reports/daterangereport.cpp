@@ -4,7 +4,6 @@
 #include "core/entermovesfocus.h"
 #include "core/errors.h"
 #include "core/formfields.h"
-#include "core/recordset.h"
 #include "core/services.h"
 #include "core/sqltext.h"
 

@@ -2,10 +2,11 @@
 
 #include "core/errors.h"
 #include "core/formfields.h"
-#include "core/recordset.h"
+#include "core/rowstream.h"
 #include "core/report.h"
 #include "core/services.h"
 #include "reports/codelist.h"
+#include "reports/linecells.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -40,26 +41,24 @@ QString statement(qint64 type)
 
 bool print(qint64 type, const QString &typeCaption)
 {
-    Recordset periods;
-    OpenRecordset(periods, Sql::clients(type), true);
-    if (periods.atEof()) {
-        periods.close();
+    RowStream periods(Sql::clients(type));
+    if (periods.atEnd())
         return false;
-    }
     BeginReport(QStringLiteral("Clients by Maintenance Type [") + typeCaption + u']');
     WriteReportLine(reportHeaderRow(
         {QStringLiteral("Company Name"), QStringLiteral("Contact Name"), QStringLiteral("Reference")}));
+    const LineCells cells(periods, {{QStringLiteral("CompanyName"), CellKind::Text},
+                                    {QStringLiteral("ContactName"), CellKind::Text},
+                                    {QStringLiteral("reference"), CellKind::Text}});
+    const int clientColumn = periods.columnIndex(QStringLiteral("Clientid"));
     qint64 previousClient = 0;
-    for (; !periods.atEof(); periods.moveNext()) {
-        const qint64 client = periods.value(QStringLiteral("Clientid")).toLongLong();
+    for (; !periods.atEnd(); periods.next()) {
+        const qint64 client = periods.value(clientColumn).toLongLong();
         if (client == previousClient)
             continue;
         previousClient = client;
-        WriteReportLine(reportDataRow({periods.text(QStringLiteral("CompanyName")).trimmed(),
-                                       periods.text(QStringLiteral("ContactName")).trimmed(),
-                                       periods.text(QStringLiteral("reference")).trimmed()}));
+        WriteReportLine(reportDataRow(cells.current()));
     }
-    periods.close();
     EndReport();
     return true;
 }

@@ -1,9 +1,8 @@
 #include "reports/rptbillingperformance.h"
 
 #include "core/dates.h"
-#include "core/detailrows.h"
+#include "core/rowstream.h"
 #include "core/errors.h"
-#include "core/recordset.h"
 #include "core/report.h"
 #include "core/services.h"
 #include "core/sqltext.h"
@@ -88,22 +87,16 @@ QList<QStringList> gridLines(const Filter &filter)
 
 bool print(const Filter &filter)
 {
-    Recordset bills;
-    OpenRecordset(bills, Sql::print(filter), true);
-    if (bills.atEof()) {
-        bills.close();
+    RowStream bills(Sql::print(filter));
+    if (bills.atEnd())
         return false;
-    }
     DetailRows calls(Sql::followUps(filter), QStringLiteral("irid"), QStringLiteral("BID"));
     const BillingLines::FollowUpTableMarkup markup{
         QStringLiteral("<Table Border=1 bgcolor=000000 cellspacing=1 cellpadding=1 width=100%>"),
         QStringLiteral("<tr><td colspan=3 bgcolor='#d9d9d9' align=center><b>Follow-up Calls</b></td></tr>")};
     BeginReport(QStringLiteral("Clients / Billing Performance"));
     WriteReportLine(BillingLines::printedHeader());
-    for (; !bills.atEof(); bills.moveNext())
-        WriteReportLine(BillingLines::printedRow(bills, BillingLines::Remark::Bill) +
-                        BillingLines::followUpTable(calls, bills, markup));
-    bills.close();
+    BillingLines::printLines(bills, BillingLines::Remark::Bill, &calls, markup);
     EndReport();
     return true;
 }

@@ -1,9 +1,8 @@
 #include "reports/rptduebilling.h"
 
 #include "core/dates.h"
-#include "core/detailrows.h"
+#include "core/rowstream.h"
 #include "core/errors.h"
-#include "core/recordset.h"
 #include "core/report.h"
 
 #include <QButtonGroup>
@@ -100,12 +99,9 @@ QList<QStringList> gridLines(const Filter &filter)
 
 bool print(const Filter &filter)
 {
-    Recordset bills;
-    OpenRecordset(bills, statement(filter), true);
-    if (bills.atEof()) {
-        bills.close();
+    RowStream bills(statement(filter));
+    if (bills.atEnd())
         return false;
-    }
     std::optional<DetailRows> calls;
     if (filter.mode == Mode::DueDate)
         calls.emplace(Sql::followUps(filter), QStringLiteral("irid"), QStringLiteral("BID"));
@@ -114,13 +110,7 @@ bool print(const Filter &filter)
         QStringLiteral("<tr><td colspan=3 bgcolor='#d9d9d9' align='center'><b>Follow-up Calls</b></td></tr>")};
     BeginReport(QStringLiteral("Due Maintenance By Date"));
     WriteReportLine(BillingLines::printedHeader());
-    for (; !bills.atEof(); bills.moveNext()) {
-        QString line = BillingLines::printedRow(bills, remarkOf(filter.mode));
-        if (calls)
-            line += BillingLines::followUpTable(*calls, bills, markup);
-        WriteReportLine(line);
-    }
-    bills.close();
+    BillingLines::printLines(bills, remarkOf(filter.mode), calls ? &*calls : nullptr, markup);
     EndReport();
     return true;
 }

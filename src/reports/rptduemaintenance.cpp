@@ -1,13 +1,12 @@
 #include "reports/rptduemaintenance.h"
 
 #include "core/dates.h"
-#include "core/detailrows.h"
 #include "core/errors.h"
 #include "core/money.h"
-#include "core/recordset.h"
 #include "core/report.h"
+#include "core/rowstream.h"
 #include "core/shell.h"
-#include "core/sqltext.h"
+#include "reports/linecells.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,10 +60,33 @@ QString spareParts(const Filter &filter)
 }
 } // namespace Sql
 
-QString references(const Recordset &periods)
+const QList<CellSource> &gridCells()
 {
-    return periods.text(QStringLiteral("InvoiveRef")).trimmed() + QStringLiteral(" - ") +
-           periods.text(QStringLiteral("ReceiptRef")).trimmed();
+    static const QList<CellSource> cells{{QStringLiteral("line"), CellKind::Number},
+                                         {QStringLiteral("InvoiveRef"), CellKind::References, QStringLiteral("ReceiptRef")},
+                                         {QStringLiteral("companyname"), CellKind::Text},
+                                         {QStringLiteral("itemname"), CellKind::Text},
+                                         {QStringLiteral("Amount"), CellKind::Amount},
+                                         {QStringLiteral("FromDate"), CellKind::Date},
+                                         {QStringLiteral("ToDate"), CellKind::Date},
+                                         {QStringLiteral("typename"), CellKind::Text},
+                                         {QStringLiteral("remark"), CellKind::Text},
+                                         {QStringLiteral("irid"), CellKind::Number},
+                                         {QStringLiteral("clientid"), CellKind::Number},
+                                         {QStringLiteral("itemid"), CellKind::Number}};
+    return cells;
+}
+
+const QList<CellSource> &printedCells()
+{
+    static const QList<CellSource> cells{{QStringLiteral("InvoiveRef"), CellKind::References, QStringLiteral("ReceiptRef")},
+                                         {QStringLiteral("itemname"), CellKind::Text},
+                                         {QStringLiteral("CompanyName"), CellKind::Text},
+                                         {QStringLiteral("Amount"), CellKind::Amount},
+                                         {QStringLiteral("FromDate"), CellKind::Date},
+                                         {QStringLiteral("ToDate"), CellKind::Date},
+                                         {QStringLiteral("typename"), CellKind::Text}};
+    return cells;
 }
 
 QString sparePartsTable(DetailRows &parts, qint64 irid, qint64 line)
@@ -93,35 +115,15 @@ QString displayStatement(const Filter &filter)
 
 QList<QStringList> gridLines(const Filter &filter)
 {
-    QList<QStringList> lines;
-    Recordset periods;
-    OpenRecordset(periods, Sql::display(filter), true);
-    lines.reserve(periods.recordCount());
-    for (; !periods.atEof(); periods.moveNext())
-        lines << QStringList{plainId(periods.value(QStringLiteral("line"))),
-                             references(periods),
-                             periods.text(QStringLiteral("companyname")).trimmed(),
-                             periods.text(QStringLiteral("itemname")).trimmed(),
-                             fixedAmount(periods.value(QStringLiteral("Amount"))),
-                             Dates::toDisplay(periods.value(QStringLiteral("FromDate"))),
-                             Dates::toDisplay(periods.value(QStringLiteral("ToDate"))),
-                             periods.text(QStringLiteral("typename")).trimmed(),
-                             periods.text(QStringLiteral("remark")).trimmed(),
-                             plainId(periods.value(QStringLiteral("irid"))),
-                             plainId(periods.value(QStringLiteral("clientid"))),
-                             plainId(periods.value(QStringLiteral("itemid")))};
-    periods.close();
-    return lines;
+    RowStream periods(Sql::display(filter));
+    return allLines(periods, gridCells());
 }
 
 bool print(const Filter &filter, bool spareParts)
 {
-    Recordset periods;
-    OpenRecordset(periods, Sql::print(filter), true);
-    if (periods.atEof()) {
-        periods.close();
+    RowStream periods(Sql::print(filter));
+    if (periods.atEnd())
         return false;
-    }
     std::optional<DetailRows> parts;
     if (spareParts)
         parts.emplace(Sql::spareParts(filter), QStringLiteral("irid"), QStringLiteral("MID"));
@@ -129,19 +131,15 @@ bool print(const Filter &filter, bool spareParts)
     WriteReportLine(reportHeaderRow({QStringLiteral("Inv. Rec. Reference"), QStringLiteral("Item Name"),
                                      QStringLiteral("Company Name"), QStringLiteral("Amount"),
                                      QStringLiteral("From Date"), QStringLiteral("To Date"), QStringLiteral("Type")}));
-    for (; !periods.atEof(); periods.moveNext()) {
-        QString line = reportDataRow({references(periods), periods.text(QStringLiteral("itemname")).trimmed(),
-                                      periods.text(QStringLiteral("CompanyName")).trimmed(),
-                                      fixedAmount(periods.value(QStringLiteral("Amount"))),
-                                      Dates::toDisplay(periods.value(QStringLiteral("FromDate"))),
-                                      Dates::toDisplay(periods.value(QStringLiteral("ToDate"))),
-                                      periods.text(QStringLiteral("typename")).trimmed()});
+    const LineCells cells(periods, printedCells());
+    const int irid = periods.columnIndex(QStringLiteral("irid"));
+    const int line = periods.columnIndex(QStringLiteral("line"));
+    for (; !periods.atEnd(); periods.next()) {
+        QString printed = reportDataRow(cells.current());
         if (parts)
-            line += sparePartsTable(*parts, periods.value(QStringLiteral("irid")).toLongLong(),
-                                    periods.value(QStringLiteral("line")).toLongLong());
-        WriteReportLine(line);
+            printed += sparePartsTable(*parts, periods.value(irid).toLongLong(), periods.value(line).toLongLong());
+        WriteReportLine(printed);
     }
-    periods.close();
     EndReport();
     return true;
 }
