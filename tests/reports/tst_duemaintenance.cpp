@@ -230,6 +230,24 @@ private Q_SLOTS:
         QVERIFY(m_fakes->desktop.opened.isEmpty());
     }
 
+    void failureReadingSparePartsIsReportedAndWritesNoPage()
+    {
+        RptDueMaintenance *screen = openReport();
+        display(screen, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), guarantee());
+        spareParts(screen)->setChecked(true);
+        m_db->exec(QStringLiteral("DROP TABLE MaintSPareParts"));
+        click(screen, QStringLiteral("Command1"));
+        const QStringList shown = messageTexts();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown.at(0).startsWith(QStringLiteral("An error occured while opening the connection:")));
+        QVERIFY(shown.at(1).startsWith(QStringLiteral("Cannot continue this operation at this time,")));
+        QVERIFY(!QFile::exists(reportPath()));
+        QVERIFY(m_fakes->desktop.opened.isEmpty());
+        // The screen stays as it was.
+        QCOMPARE(grid(screen)->rows(), 4);
+        QVERIFY(button(screen, QStringLiteral("Command1"))->isEnabled());
+    }
+
     void doubleClickHandsTheThreeIdsToANewSchedule()
     {
         int made = 0;
