@@ -46,12 +46,6 @@ BillingPerformance::Filter performanceFilter(std::optional<qint64> status)
     return {lastYear(), status, 2};
 }
 
-// The page is written in full; only the browser is not opened.
-class NoBrowser final : public DesktopService {
-public:
-    void openUrl(const QUrl &) override {}
-};
-
 // Registers a print: rows counted before the runs, so the figure is the print's alone.
 void registerPrint(const QString &name, const QStringList &tables, std::function<bool()> print,
                    std::function<qint64()> rows)

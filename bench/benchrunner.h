@@ -40,12 +40,6 @@ struct BenchAction {
 
 int registerBenchAction(const BenchAction &action);
 
-// Pages are written in full; only the browser is not opened.
-class NoBrowser : public DesktopService {
-public:
-    void openUrl(const QUrl &) override {}
-};
-
 // The shared connection onto the context's database, as a log-on leaves it.
 void openBenchConnection(const BenchContext &context);
 // Lets queued events (results of background work, deferred deletes) run.
