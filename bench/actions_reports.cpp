@@ -186,10 +186,9 @@ const int clientsByType = [] {
                   {QStringLiteral("MaintenanceD"), QStringLiteral("Clients")},
                   [] { return ClientsByMaintenanceType::print(kContract, QStringLiteral("Maintenance Contract")); },
                   [] {
-                      // The periods read, of which each client's first is printed.
-                      Recordset periods;
-                      OpenRecordset(periods, ClientsByMaintenanceType::statement(kContract), true);
-                      return qint64(periods.recordCount());
+                      Recordset clients;
+                      OpenRecordset(clients, ClientsByMaintenanceType::statement(kContract), true);
+                      return qint64(clients.recordCount());
                   });
     return 0;
 }();

@@ -35,7 +35,9 @@ private:
 // read by one statement instead of one per line. The statement returns the details
 // in the list's own order, then in their own line order, and names each detail's
 // parent by the operation id and the parent's line number; a report walking its
-// lines takes the details of each line as it comes to it.
+// lines takes the details of each line as it comes to it. Opened while the list's
+// own statement is still being read, it reads the same state of the file, so a
+// save made meanwhile by another program cannot put the two out of step.
 class DetailRows : public RowStream {
 public:
     DetailRows(const QString &jetSql, const QString &iridColumn, const QString &parentLineColumn);

@@ -20,12 +20,12 @@ namespace {
 namespace Sql {
 const QString types = QStringLiteral("select * from MaintenanceType order by code");
 
-// Ordered by client id, so the periods of one client come together and the
-// client is listed once.
+// One row per client holding the type, in client id order: the engine drops the
+// repeats, so a client with many periods is read once, not once per period.
 QString clients(qint64 type)
 {
-    return QStringLiteral(" SELECT  InvoiceReceipt.Clientid, MaintenanceD.irid , Clients.CompanyName,Clients.id as "
-                          "Clientsid,Clients.ContactName,Clients.reference ") +
+    return QStringLiteral(" SELECT DISTINCT InvoiceReceipt.Clientid, Clients.CompanyName,Clients.ContactName,"
+                          "Clients.reference ") +
            QStringLiteral(" From MaintenanceD, InvoiceReceipt, Clients ") +
            QStringLiteral(" Where MaintenanceD.Type = ") + QString::number(type) +
            QStringLiteral(" And InvoiceReceipt.id = MaintenanceD.irid and InvoiceReceipt.clientid=Clients.id ") +
@@ -41,24 +41,17 @@ QString statement(qint64 type)
 
 bool print(qint64 type, const QString &typeCaption)
 {
-    RowStream periods(Sql::clients(type));
-    if (periods.atEnd())
+    RowStream clients(Sql::clients(type));
+    if (clients.atEnd())
         return false;
     BeginReport(QStringLiteral("Clients by Maintenance Type [") + typeCaption + u']');
     WriteReportLine(reportHeaderRow(
         {QStringLiteral("Company Name"), QStringLiteral("Contact Name"), QStringLiteral("Reference")}));
-    const LineCells cells(periods, {{QStringLiteral("CompanyName"), CellKind::Text},
+    const LineCells cells(clients, {{QStringLiteral("CompanyName"), CellKind::Text},
                                     {QStringLiteral("ContactName"), CellKind::Text},
                                     {QStringLiteral("reference"), CellKind::Text}});
-    const int clientColumn = periods.columnIndex(QStringLiteral("Clientid"));
-    qint64 previousClient = 0;
-    for (; !periods.atEnd(); periods.next()) {
-        const qint64 client = periods.value(clientColumn).toLongLong();
-        if (client == previousClient)
-            continue;
-        previousClient = client;
+    for (; !clients.atEnd(); clients.next())
         WriteReportLine(reportDataRow(cells.current()));
-    }
     EndReport();
     return true;
 }

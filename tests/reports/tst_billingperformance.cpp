@@ -55,6 +55,9 @@ private Q_SLOTS:
         RptBillingPerformance *screen = openReport();
         QVERIFY(screen);
         QCOMPARE(screen->windowTitle(), QStringLiteral("Clients / Billing Performance"));
+        QCOMPARE(captionOf(screen, QStringLiteral("TXTDueDate")), QStringLiteral("To Date"));
+        QCOMPARE(captionOf(screen, QStringLiteral("cmbstatus")), QStringLiteral("Status"));
+        QCOMPARE(captionOf(screen, QStringLiteral("CmbNumber")), QStringLiteral("Min #  Follow-up"));
         QCOMPARE(screen->findChild<QLineEdit *>(QStringLiteral("TXTFromDate"))->text(), QStringLiteral("01-01-2026"));
         QCOMPARE(screen->findChild<QLineEdit *>(QStringLiteral("TXTDueDate"))->text(), QStringLiteral("13-12-2026"));
         QCOMPARE(entries(screen, QStringLiteral("cmbstatus")), (QStringList{QStringLiteral("Collected"), uncollected()}));

@@ -29,7 +29,9 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Extended Cover"), QStringLiteral("Maintenance Contract"),
                               QStringLiteral("Under Guarantee")}));
         QCOMPARE(screen->findChild<QComboBox *>(QStringLiteral("cmbtype"))->currentIndex(), -1);
+        QCOMPARE(captionOf(screen, QStringLiteral("cmbtype")), QStringLiteral("Maintenance Type"));
         QCOMPARE(button(screen, QStringLiteral("Exitbtn"))->text(), QStringLiteral("View"));
+        QCOMPARE(button(screen, QStringLiteral("Command2"))->text(), QStringLiteral("E&xit"));
 
         // Nothing chosen: nothing happens.
         click(screen, QStringLiteral("Exitbtn"));

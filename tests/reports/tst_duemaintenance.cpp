@@ -42,6 +42,15 @@ private Q_SLOTS:
         QVERIFY(first && second && first != second);
         QCOMPARE(area()->subWindowList().size(), 2);
         QCOMPARE(second->windowTitle(), QStringLiteral("Maintenance Report by date and Type"));
+        QCOMPARE(captionOf(second, QStringLiteral("TXTFromDate")), QStringLiteral("From Date"));
+        QCOMPARE(captionOf(second, QStringLiteral("TXTDueDate")), QStringLiteral("To  Date"));
+        QCOMPARE(captionOf(second, QStringLiteral("cmbtype")), QStringLiteral("Type"));
+        QCOMPARE(spareParts(second)->text(), QStringLiteral("Spare Parts"));
+        QVERIFY(labelTexts(second).contains(
+            QStringLiteral("* To view detailed record information double click related line")));
+        QCOMPARE(button(second, QStringLiteral("Exitbtn"))->text(), QStringLiteral("Display"));
+        QCOMPARE(button(second, QStringLiteral("Command1"))->text(), QStringLiteral("Print"));
+        QCOMPARE(button(second, QStringLiteral("Command2"))->text(), QStringLiteral("E&xit"));
         QCOMPARE(second->findChild<QLineEdit *>(QStringLiteral("TXTFromDate"))->text(), QStringLiteral("01-01-2026"));
         QCOMPARE(second->findChild<QLineEdit *>(QStringLiteral("TXTDueDate"))->text(), QStringLiteral("13-12-2026"));
         QCOMPARE(entries(second, QStringLiteral("cmbtype")),

@@ -4,6 +4,7 @@
 #include "support/testdatabase.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 
@@ -153,6 +154,22 @@ QStringList ReportTest::entries(QWidget *screen, const QString &list)
     QStringList texts;
     for (int i = 0; i < box->count(); ++i)
         texts << box->itemText(i);
+    return texts;
+}
+
+QString ReportTest::captionOf(QWidget *screen, const QString &field)
+{
+    for (const QLabel *label : screen->findChildren<QLabel *>())
+        if (label->buddy() && label->buddy()->objectName() == field)
+            return label->text();
+    return {};
+}
+
+QStringList ReportTest::labelTexts(QWidget *screen)
+{
+    QStringList texts;
+    for (const QLabel *label : screen->findChildren<QLabel *>())
+        texts << label->text();
     return texts;
 }
 

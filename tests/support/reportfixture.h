@@ -81,6 +81,10 @@ protected:
     // empty text leaves the list as it is.
     static void choose(QWidget *screen, const QString &list, const QString &text);
     static QStringList entries(QWidget *screen, const QString &list);
+    // The caption announced with a field (the label whose buddy it is).
+    static QString captionOf(QWidget *screen, const QString &field);
+    // Every label's text, in creation order.
+    static QStringList labelTexts(QWidget *screen);
     // One column of the grid's data lines, top to bottom.
     static QStringList column(const Grid *grid, int column);
     static void doubleClickLine(Grid *grid, int line);
