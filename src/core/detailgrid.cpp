@@ -108,6 +108,12 @@ QString cellFromStored(const DetailColumn &column, const Recordset &rs)
 
 } // namespace
 
+DetailLineMoves &DetailLineMoves::instance()
+{
+    static DetailLineMoves moves;
+    return moves;
+}
+
 // ---- delegate
 
 DetailGridDelegate::DetailGridDelegate(DetailGridScreen *screen)
@@ -278,8 +284,27 @@ void DetailGridScreen::configure(const DetailGridConfig &config)
         specs << Grid::ColumnSpec{column.heading, column.widthTwips,
                                   column.kind == DetailColumnKind::HiddenId || column.widthTwips == 0};
     m_grid->setColumns(specs);
-    if (!parentScreen)
+    if (!parentScreen) {
         m_grid->setCurrentCell(-1, keyColumn());
+        connect(&DetailLineMoves::instance(), &DetailLineMoves::moved, this, &DetailGridScreen::followParentLine);
+    }
+}
+
+// The rows shown moved with their parent line: the screen follows them to the new
+// number, or, when the line is gone, holds no line at all rather than showing
+// another line's rows under the old number.
+void DetailGridScreen::followParentLine(const QString &table, qint64 irid, const QMap<int, int> &renumbered)
+{
+    if (m_handOver.size() != 2 || table.compare(m_config.detailTable, Qt::CaseInsensitive) != 0 ||
+        handOver(0).trimmed().isEmpty() || handOverNumber(0) != irid || handOver(1).trimmed().isEmpty())
+        return;
+    const int line = int(handOverNumber(1));
+    if (renumbered.contains(line)) {
+        m_handOver.at(1)->setText(QString::number(renumbered.value(line)));
+    } else {
+        m_handOver.at(1)->clear();
+        m_grid->clearRows();
+    }
 }
 
 bool DetailGridScreen::receive(const HandOver &value)
@@ -682,6 +707,8 @@ void DetailGridScreen::save()
         linesRenumbered(renumbered);
         const LoadedLines stored = readLines(m_config.sql.reload);
         db.commitTrans();
+        if (isParentScreen() && !m_config.children.table.isEmpty())
+            Q_EMIT DetailLineMoves::instance().moved(m_config.children.table, handOverNumber(0), renumbered);
         // Shown only once the transaction holds: a failed commit is never announced as
         // a save, and no box waits while the file is locked.
         if (stored.any)

@@ -100,6 +100,7 @@ FrmMaintenance::FrmMaintenance(QWidget *parent) : DetailGridScreen(parent)
 
     configure({
         .title = QStringLiteral("Maintenance MGT"),
+        .detailTable = QStringLiteral("MaintenanceD"),
         .handOverLabels = {QStringLiteral("lblinvoicebillingID"), QStringLiteral("lblclientid"),
                            QStringLiteral("lblitemid")},
         .parentKeyColumns = {QStringLiteral("IRID")},
