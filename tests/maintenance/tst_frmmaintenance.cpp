@@ -27,6 +27,7 @@ private Q_SLOTS:
     void dateChecks_data();
     void dateChecks();
     void saveStoresThePeriods();
+    void emptyScheduleSaveRemovesPeriodsWithTheirParts();
     void f3OnUnsavedLineIsRefused();
     void deleteRemovesPeriodsAndTheirParts();
     void print_data();
@@ -219,6 +220,23 @@ void TestFrmMaintenance::saveStoresThePeriods()
     QCOMPARE(view->textMatrix(2, 3), QString());
     QCOMPARE(view->textMatrix(2, 6), QStringLiteral("# Used:0"));
     QCOMPARE(label(screen, QStringLiteral("lblTot")), QStringLiteral("Total Amount= 22.50"));
+}
+
+void TestFrmMaintenance::emptyScheduleSaveRemovesPeriodsWithTheirParts()
+{
+    m_db->addMaintenance(m_operation, 1, 1, 4, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    m_db->addMaintenance(m_operation, 2, 2, 6, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    m_db->addSparePart(m_operation, 2, 1, m_spare, 3);
+    FrmMaintenance *screen = openOn(m_operation);
+    pressKey(screen, 2, Qt::Key_Delete);
+    pressKey(screen, 1, Qt::Key_Delete);
+    QCOMPARE(grid(screen)->rows(), 1);
+    // The grid only, until the save.
+    QCOMPARE(periods(), QStringLiteral("1:1:4:2024-01-01:2024-12-31:0 2:2:6:2024-01-01:2024-12-31:0"));
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(m_fakes->messages.last().text, QStringLiteral("No Data has been saved!!!"));
+    QCOMPARE(periods(), QString());
+    QCOMPARE(parts(), QString());
 }
 
 void TestFrmMaintenance::f3OnUnsavedLineIsRefused()
