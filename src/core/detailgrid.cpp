@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -284,6 +285,17 @@ void DetailGridScreen::configure(const DetailGridConfig &config)
         specs << Grid::ColumnSpec{column.heading, column.widthTwips,
                                   column.kind == DetailColumnKind::HiddenId || column.widthTwips == 0};
     m_grid->setColumns(specs);
+    // A date column narrower than a date would cut every date it shows.
+    const int dateWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("00-00-0000")) + 12;
+    for (int c = 0; c < config.columns.size(); ++c) {
+        if (config.columns.at(c).kind == DetailColumnKind::Date && m_grid->columnWidth(c) < dateWidth)
+            m_grid->setColumnWidth(c, dateWidth);
+    }
+    // Every visible column fits without scrolling sideways.
+    int width = 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        width += m_grid->isColumnHidden(c) ? 0 : m_grid->columnWidth(c);
+    m_grid->setMinimumWidth(width);
     if (!parentScreen) {
         m_grid->setCurrentCell(-1, keyColumn());
         connect(&DetailLineMoves::instance(), &DetailLineMoves::moved, this, &DetailGridScreen::followParentLine);
