@@ -142,6 +142,11 @@ void TestFrmMaintenance::headerShowsTheOperation()
     QCOMPARE(gridRows(grid(screen)), QStringList{QStringLiteral("||||||")});
     QCOMPARE(grid(screen)->currentColumn(), 1);
     QCOMPARE(grid(screen)->textMatrix(0, 6), QStringLiteral("Spare Parts (F3)"));
+    // Widths follow the twips, but a date is never cut.
+    Grid *view = grid(screen);
+    QCOMPARE(view->columnWidth(1), Grid::twipsToPixels(2500, view));
+    for (int dateColumn : {3, 4})
+        QVERIFY(view->columnWidth(dateColumn) > view->fontMetrics().horizontalAdvance(QStringLiteral("31-12-2024")));
 }
 
 void TestFrmMaintenance::typeChoiceFillsDatesAndAmount_data()
