@@ -39,27 +39,11 @@ class TestOperationWindow : public MainWindowTest {
     Q_OBJECT
 
 private:
-    QMdiArea *area() const { return m_window->mdiArea(); }
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     FrmOperation *openFromMenu()
     {
         m_window->findChild<QAction *>(QStringLiteral("mnuOperationCreation"))->trigger();
         settle();
-        QMdiSubWindow *active = area()->activeSubWindow();
-        return active ? qobject_cast<FrmOperation *>(active->widget()) : nullptr;
-    }
-    template <class Screen>
-    QList<Screen *> windowsOf() const
-    {
-        QList<Screen *> found;
-        for (QMdiSubWindow *sub : area()->subWindowList())
-            if (auto *screen = qobject_cast<Screen *>(sub->widget()))
-                found << screen;
-        return found;
+        return activeScreen<FrmOperation>();
     }
 
 private Q_SLOTS:
