@@ -131,7 +131,16 @@ QWidget *DetailGridDelegate::createEditor(QWidget *parent, const QStyleOptionVie
     trapErrors([&] { allowed = m_screen->beforeEdit(row, column); });
     if (!allowed)
         return nullptr;
-    switch (m_screen->config().columns.at(column).kind) {
+    QWidget *editor = makeEditor(parent, m_screen->config().columns.at(column).kind);
+    // F3 reaches the screen while a cell is being typed into, too.
+    if (editor)
+        editor->installEventFilter(m_screen);
+    return editor;
+}
+
+QWidget *DetailGridDelegate::makeEditor(QWidget *parent, DetailColumnKind kind) const
+{
+    switch (kind) {
     case DetailColumnKind::Code: {
         auto *combo = new QComboBox(parent);
         combo->addItems(m_screen->codeTexts());
@@ -560,6 +569,13 @@ bool DetailGridScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         addLineByDoubleClick();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && watched != m_grid &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
+        // From a cell editor: what was typed is taken first.
+        m_grid->commitPendingEdit();
+        handleF3();
         return true;
     }
     if (watched == m_grid && event->type() == QEvent::FocusIn && m_grid->rows() == 1) {

@@ -116,6 +116,8 @@ public:
                       const QModelIndex &index) const override;
 
 private:
+    QWidget *makeEditor(QWidget *parent, DetailColumnKind kind) const;
+
     DetailGridScreen *m_screen;
 };
 

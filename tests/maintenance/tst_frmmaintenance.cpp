@@ -37,6 +37,7 @@ private Q_SLOTS:
     void sparePartsSaveCountsTypedNamesWithoutStoringThem();
     void sparePartsF3PicksACategory_data();
     void sparePartsF3PicksACategory();
+    void sparePartsF3WhileTypingAName();
     void sparePartsShowOnlyTheHandedOverPeriod();
     void sparePartsDeleteKey_data();
     void sparePartsDeleteKey();
@@ -370,6 +371,19 @@ void TestFrmMaintenance::sparePartsF3PicksACategory()
     QCOMPARE(grid(screen)->textMatrix(1, 1) + u'|' + grid(screen)->textMatrix(1, 4), picked ? cells.arg(m_spare) : cells);
     click(screen, QStringLiteral("Editbtn"));
     QCOMPARE(parts(), picked ? QStringLiteral("1/1:%1:3:").arg(m_spare) : QString());
+}
+
+void TestFrmMaintenance::sparePartsF3WhileTypingAName()
+{
+    m_db->addMaintenance(m_operation, 1, 1, 4, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    FrmSpareParts *screen = openParts(m_operation, 1);
+    m_fakes->pickLists.answerPick(PickListKind::SparePartCategories, m_spare, QStringLiteral("Valve <B>"));
+    auto *editor = qobject_cast<QLineEdit *>(openEditor(screen, 1, 1));
+    QVERIFY(editor);
+    typeKeys(editor, QStringLiteral("Val"));
+    QTest::keyClick(editor, Qt::Key_F3);
+    QCOMPARE(m_fakes->pickLists.requests.size(), 1);
+    QCOMPARE(gridRows(grid(screen)), QStringList{QStringLiteral("|Valve <B>|||%1").arg(m_spare)});
 }
 
 void TestFrmMaintenance::sparePartsShowOnlyTheHandedOverPeriod()
