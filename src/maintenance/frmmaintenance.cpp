@@ -81,6 +81,8 @@ FrmMaintenance::FrmMaintenance(QWidget *parent) : DetailGridScreen(parent)
     const auto field = [this](const QString &name) {
         QLineEdit *edit = newLineEdit(this, name, 32767);
         edit->setReadOnly(true);
+        // Shown only: Tab goes from the grid to the buttons.
+        edit->setFocusPolicy(Qt::ClickFocus);
         return edit;
     };
     m_clientName = field(QStringLiteral("txtclientname"));
@@ -100,6 +102,7 @@ FrmMaintenance::FrmMaintenance(QWidget *parent) : DetailGridScreen(parent)
 
     configure({
         .title = QStringLiteral("Maintenance MGT"),
+        .detailTable = QStringLiteral("MaintenanceD"),
         .handOverLabels = {QStringLiteral("lblinvoicebillingID"), QStringLiteral("lblclientid"),
                            QStringLiteral("lblitemid")},
         .parentKeyColumns = {QStringLiteral("IRID")},

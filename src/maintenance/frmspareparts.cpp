@@ -26,6 +26,7 @@ FrmSpareParts::FrmSpareParts(QWidget *parent) : DetailGridScreen(parent)
     setSharedKind(ScreenKinds::SpareParts);
     configure({
         .title = QStringLiteral("Spare Parts"),
+        .detailTable = QStringLiteral("MaintSPareParts"),
         .handOverLabels = {QStringLiteral("lblIRID"), QStringLiteral("lblMID")},
         .parentKeyColumns = {QStringLiteral("IRID"), QStringLiteral("MID")},
         .columns = {{QStringLiteral("Line"), 500, DetailColumnKind::Line, QStringLiteral("Line")},

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void dateChecks_data();
     void dateChecks();
     void saveStoresThePeriods();
+    void emptyScheduleSaveRemovesPeriodsWithTheirParts();
     void f3OnUnsavedLineIsRefused();
     void deleteRemovesPeriodsAndTheirParts();
     void print_data();
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void sparePartsSaveCountsTypedNamesWithoutStoringThem();
     void sparePartsF3PicksACategory_data();
     void sparePartsF3PicksACategory();
+    void sparePartsF3WhileTypingAName();
     void sparePartsShowOnlyTheHandedOverPeriod();
     void sparePartsDeleteKey_data();
     void sparePartsDeleteKey();
@@ -141,6 +143,11 @@ void TestFrmMaintenance::headerShowsTheOperation()
     QCOMPARE(gridRows(grid(screen)), QStringList{QStringLiteral("||||||")});
     QCOMPARE(grid(screen)->currentColumn(), 1);
     QCOMPARE(grid(screen)->textMatrix(0, 6), QStringLiteral("Spare Parts (F3)"));
+    // Widths follow the twips, but a date is never cut.
+    Grid *view = grid(screen);
+    QCOMPARE(view->columnWidth(1), Grid::twipsToPixels(2500, view));
+    for (int dateColumn : {3, 4})
+        QVERIFY(view->columnWidth(dateColumn) > view->fontMetrics().horizontalAdvance(QStringLiteral("31-12-2024")));
 }
 
 void TestFrmMaintenance::typeChoiceFillsDatesAndAmount_data()
@@ -219,6 +226,23 @@ void TestFrmMaintenance::saveStoresThePeriods()
     QCOMPARE(view->textMatrix(2, 3), QString());
     QCOMPARE(view->textMatrix(2, 6), QStringLiteral("# Used:0"));
     QCOMPARE(label(screen, QStringLiteral("lblTot")), QStringLiteral("Total Amount= 22.50"));
+}
+
+void TestFrmMaintenance::emptyScheduleSaveRemovesPeriodsWithTheirParts()
+{
+    m_db->addMaintenance(m_operation, 1, 1, 4, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    m_db->addMaintenance(m_operation, 2, 2, 6, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    m_db->addSparePart(m_operation, 2, 1, m_spare, 3);
+    FrmMaintenance *screen = openOn(m_operation);
+    pressKey(screen, 2, Qt::Key_Delete);
+    pressKey(screen, 1, Qt::Key_Delete);
+    QCOMPARE(grid(screen)->rows(), 1);
+    // The grid only, until the save.
+    QCOMPARE(periods(), QStringLiteral("1:1:4:2024-01-01:2024-12-31:0 2:2:6:2024-01-01:2024-12-31:0"));
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(m_fakes->messages.last().text, QStringLiteral("No Data has been saved!!!"));
+    QCOMPARE(periods(), QString());
+    QCOMPARE(parts(), QString());
 }
 
 void TestFrmMaintenance::f3OnUnsavedLineIsRefused()
@@ -347,6 +371,19 @@ void TestFrmMaintenance::sparePartsF3PicksACategory()
     QCOMPARE(grid(screen)->textMatrix(1, 1) + u'|' + grid(screen)->textMatrix(1, 4), picked ? cells.arg(m_spare) : cells);
     click(screen, QStringLiteral("Editbtn"));
     QCOMPARE(parts(), picked ? QStringLiteral("1/1:%1:3:").arg(m_spare) : QString());
+}
+
+void TestFrmMaintenance::sparePartsF3WhileTypingAName()
+{
+    m_db->addMaintenance(m_operation, 1, 1, 4, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    FrmSpareParts *screen = openParts(m_operation, 1);
+    m_fakes->pickLists.answerPick(PickListKind::SparePartCategories, m_spare, QStringLiteral("Valve <B>"));
+    auto *editor = qobject_cast<QLineEdit *>(openEditor(screen, 1, 1));
+    QVERIFY(editor);
+    typeKeys(editor, QStringLiteral("Val"));
+    QTest::keyClick(editor, Qt::Key_F3);
+    QCOMPARE(m_fakes->pickLists.requests.size(), 1);
+    QCOMPARE(gridRows(grid(screen)), QStringList{QStringLiteral("|Valve <B>|||%1").arg(m_spare)});
 }
 
 void TestFrmMaintenance::sparePartsShowOnlyTheHandedOverPeriod()

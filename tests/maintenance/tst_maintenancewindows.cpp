@@ -20,39 +20,18 @@ class TestMaintenanceWindows : public MainWindowTest {
     Q_OBJECT
 
 private:
-    QMdiArea *area() const { return m_window->mdiArea(); }
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    template <class Screen>
-    QList<Screen *> windowsOf() const
-    {
-        QList<Screen *> found;
-        for (QMdiSubWindow *sub : area()->subWindowList())
-            if (auto *screen = qobject_cast<Screen *>(sub->widget()); screen && sub->isVisible())
-                found << screen;
-        return found;
-    }
-    template <class Screen>
-    Screen *active() const
-    {
-        QMdiSubWindow *sub = area()->activeSubWindow();
-        return sub ? qobject_cast<Screen *>(sub->widget()) : nullptr;
-    }
     // The schedule of the operation the operation screen shows, opened by its button.
     FrmMaintenance *openSchedule()
     {
         m_window->findChild<QAction *>(QStringLiteral("mnuOperationCreation"))->trigger();
         settle();
-        FrmOperation *operation = active<FrmOperation>();
+        FrmOperation *operation = activeScreen<FrmOperation>();
         if (!operation)
             return nullptr;
         click(operation, QStringLiteral("NextBtn"));
         click(operation, QStringLiteral("cmdMaintenance"));
         settle();
-        return active<FrmMaintenance>();
+        return activeScreen<FrmMaintenance>();
     }
 
     int m_client = 0;
@@ -102,7 +81,7 @@ private Q_SLOTS:
         QVERIFY(schedule);
         pressKey(schedule, 2, Qt::Key_F3);
         settle();
-        auto *parts = active<FrmSpareParts>();
+        auto *parts = activeScreen<FrmSpareParts>();
         QVERIFY(parts);
         QCOMPARE(label(parts, QStringLiteral("lblIRID")), QString::number(m_operation));
         QCOMPARE(label(parts, QStringLiteral("lblMID")), QStringLiteral("2"));
@@ -112,16 +91,16 @@ private Q_SLOTS:
         area()->setActiveSubWindow(schedule->subWindow());
         pressKey(schedule, 1, Qt::Key_F3);
         settle();
-        QCOMPARE(active<FrmSpareParts>(), parts);
+        QCOMPARE(activeScreen<FrmSpareParts>(), parts);
         QCOMPARE(label(parts, QStringLiteral("lblMID")), QStringLiteral("1"));
         QVERIFY(!gridRows(grid(parts)).join(u' ').contains(QStringLiteral("Valve")));
         m_window->openScreen(ScreenKinds::MaintenanceSchedule, ScheduleHandOver{m_operation, m_client, m_item});
         settle();
-        FrmMaintenance *second = active<FrmMaintenance>();
+        FrmMaintenance *second = activeScreen<FrmMaintenance>();
         QVERIFY(second && second != schedule);
         pressKey(second, 2, Qt::Key_F3);
         settle();
-        QCOMPARE(active<FrmSpareParts>(), parts);
+        QCOMPARE(activeScreen<FrmSpareParts>(), parts);
         QCOMPARE(windowsOf<FrmSpareParts>().size(), 1);
         QCOMPARE(gridRows(grid(parts)), QStringList{QStringLiteral("1|Valve|4.00||%1").arg(m_spare)});
 
@@ -135,7 +114,7 @@ private Q_SLOTS:
         pressKey(second, 1, Qt::Key_F3);
         settle();
         QCOMPARE(windowsOf<FrmSpareParts>().size(), 1);
-        QCOMPARE(label(active<FrmSpareParts>(), QStringLiteral("lblMID")), QStringLiteral("1"));
+        QCOMPARE(label(activeScreen<FrmSpareParts>(), QStringLiteral("lblMID")), QStringLiteral("1"));
         QVERIFY(m_fakes->messages.shown.isEmpty());
     }
 
@@ -145,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(schedule);
         pressKey(schedule, 1, Qt::Key_F3);
         settle();
-        auto *parts = active<FrmSpareParts>();
+        auto *parts = activeScreen<FrmSpareParts>();
         QVERIFY(parts);
         // An edit in the schedule that is not saved is read over on its return.
         grid(schedule)->setTextMatrix(2, 5, QStringLiteral("typed, not saved"));
@@ -174,7 +153,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("1|Maintenance Contract|20.00|01-01-2025|31-12-2025||# Used:1")});
         pressKey(schedule, 1, Qt::Key_F3);
         settle();
-        auto *parts = active<FrmSpareParts>();
+        auto *parts = activeScreen<FrmSpareParts>();
         QVERIFY(parts);
         QCOMPARE(gridRows(grid(parts)), QStringList{QStringLiteral("1|Valve|4.00||%1").arg(m_spare)});
     }
