@@ -1,13 +1,16 @@
 #pragma once
 
 #include "core/childwindow.h"
+#include "core/rowstream.h"
 
 #include <QList>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class Grid;
+class GridFeed;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -29,6 +32,11 @@ QString hint(Kind kind);
 
 // The statement that finds the rows of a kind; keywords as typed by the user.
 QString statement(Kind kind, const QString &keywords);
+// The statement's rows, read beside the shared connection; a failure to run it is
+// shown as OpenRecordset shows it, then thrown.
+std::unique_ptr<RowStream> openRows(const QString &statement);
+// The grid's cells of a kind, made from a row of the kind's statement.
+RowCells rowCells(Kind kind, const RowStream &rows);
 // The grid's cells of every row the statement returns, in its order.
 QList<QStringList> gridRows(Kind kind, const QString &statement);
 // Runs the statement again and writes its rows as the kind's list; false, with no
@@ -46,6 +54,8 @@ public:
 
     // Wide enough for the operations' columns without scrolling.
     QSize sizeHint() const override;
+    // Rows of the last search are still arriving.
+    bool isFilling() const;
 
 protected:
     // Coming back from a screen opened on a row shows the rows as they now are.
@@ -62,5 +72,6 @@ private:
     QLineEdit *m_keywords;
     QPushButton *m_print;
     Grid *m_grid;
+    GridFeed *m_feed;
     QLineEdit *m_sql;
 };

@@ -1,0 +1,33 @@
+#include "rowstream.h"
+
+#include "dberror.h"
+#include "jetsql.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+RowStream::RowStream(const QString &databasePath, const QString &jetSql)
+{
+    const QString statement = JetSql::toSqlite(jetSql);
+    m_connection.open(databasePath, Connection::Access::ReadOnly);
+    m_query = m_connection.queryNative(statement);
+}
+
+int RowStream::column(const QString &name) const
+{
+    const int index = m_query.record().indexOf(name);
+    if (index < 0)
+        throw DbError::unknownColumn(name);
+    return index;
+}
+
+bool RowStream::next()
+{
+    if (m_query.next())
+        return true;
+    if (m_query.lastError().isValid())
+        throw engineError(m_query.lastError());
+    // Done: the statement lets go of its read snapshot at once.
+    m_query.finish();
+    return false;
+}
