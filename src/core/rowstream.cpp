@@ -3,8 +3,10 @@
 #include "dberror.h"
 #include "jetsql.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <sqlite3.h>
 
 RowStream::RowStream(const QString &databasePath, const QString &jetSql)
 {
@@ -30,4 +32,9 @@ bool RowStream::next()
     // Done: the statement lets go of its read snapshot at once.
     m_query.finish();
     return false;
+}
+
+sqlite3 *RowStream::engine() const
+{
+    return *static_cast<sqlite3 *const *>(m_connection.database().driver()->handle().constData());
 }

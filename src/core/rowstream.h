@@ -9,6 +9,8 @@
 
 #include <functional>
 
+struct sqlite3;
+
 // The rows of one read-only statement, read forward one at a time on a connection
 // of its own. A long list can so be read in slices between other work: no row is
 // held in memory once read, and nothing stays open on the shared connection, whose
@@ -28,6 +30,8 @@ public:
     bool next();
     // A column of the current row; NULL gives a null QVariant.
     QVariant value(int column) const { return m_query.value(column); }
+    // The engine's connection, for sqlite3_interrupt from another thread.
+    sqlite3 *engine() const;
 
 private:
     // Declared in this order so that the statement ends before its connection closes.

@@ -247,16 +247,6 @@ QString statement(Kind kind, const QString &keywords)
     return {};
 }
 
-std::unique_ptr<RowStream> openRows(const QString &statement)
-{
-    try {
-        return std::make_unique<RowStream>(DbConnection().path(), statement);
-    } catch (const DbError &error) {
-        showOpenFailure(error);
-        throw;
-    }
-}
-
 RowCells rowCells(Kind kind, const RowStream &rows)
 {
     struct Column {
@@ -280,10 +270,10 @@ QList<QStringList> gridRows(Kind kind, const QString &statement)
     QList<QStringList> cells;
     if (statement.trimmed().isEmpty())
         return cells;
-    const std::unique_ptr<RowStream> rows = openRows(statement);
-    const RowCells cellsOf = rowCells(kind, *rows);
-    while (rows->next())
-        cells << cellsOf(*rows);
+    RowStream rows(DbConnection().path(), statement);
+    const RowCells cellsOf = rowCells(kind, rows);
+    while (rows.next())
+        cells << cellsOf(rows);
     return cells;
 }
 
@@ -418,9 +408,15 @@ void FrmGlobalSearch::search()
     m_sql->setText(sql);
     m_print->show();
     // A long list shows its first rows at once and the rest as the window idles.
-    std::unique_ptr<RowStream> rows = GlobalSearch::openRows(sql);
-    RowCells cells = GlobalSearch::rowCells(*kind, *rows);
-    if (m_feed->start(std::move(rows), std::move(cells)) == 0) {
+    int shown = 0;
+    try {
+        shown = m_feed->start(DbConnection().path(), sql,
+                              [kind = *kind](const RowStream &rows) { return GlobalSearch::rowCells(kind, rows); });
+    } catch (const DbError &error) {
+        showOpenFailure(error);
+        throw;
+    }
+    if (shown == 0) {
         showMessage(QStringLiteral("No data is found"));
         return;
     }

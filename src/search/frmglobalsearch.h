@@ -32,9 +32,6 @@ QString hint(Kind kind);
 
 // The statement that finds the rows of a kind; keywords as typed by the user.
 QString statement(Kind kind, const QString &keywords);
-// The statement's rows, read beside the shared connection; a failure to run it is
-// shown as OpenRecordset shows it, then thrown.
-std::unique_ptr<RowStream> openRows(const QString &statement);
 // The grid's cells of a kind, made from a row of the kind's statement.
 RowCells rowCells(Kind kind, const RowStream &rows);
 // The grid's cells of every row the statement returns, in its order.

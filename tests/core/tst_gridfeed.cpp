@@ -1,5 +1,5 @@
-// A grid filled from a statement in slices: what arrives later, what a failure
-// midway leaves, and sorting held back until every row is in.
+// A grid filled from a statement read on a thread of its own: what arrives later,
+// what a failure leaves, and sorting held back until every row is in.
 #include "core/dberror.h"
 #include "core/grid.h"
 #include "core/gridfeed.h"
@@ -22,10 +22,8 @@ private:
                                   "INSERT INTO Clients (CompanyName) SELECT printf('Client %03d', %1 + 1 - i) FROM n")
                        .arg(kClients));
     }
-    std::unique_ptr<RowStream> clients() const
-    {
-        return std::make_unique<RowStream>(m_db->path(), QStringLiteral("select id, CompanyName from Clients order by id"));
-    }
+    QString path() const { return m_db->path(); }
+    static QString clients() { return QStringLiteral("select id, CompanyName from Clients order by id"); }
     static RowCells idAndName(const RowStream &rows)
     {
         const int id = rows.column(QStringLiteral("id"));
@@ -61,9 +59,7 @@ private Q_SLOTS:
         grid.setColumns({{QStringLiteral("ID")}, {QStringLiteral("Name")}});
         auto *feed = new GridFeed(&grid);
         QSignalSpy finished(feed, &GridFeed::finished);
-        std::unique_ptr<RowStream> rows = clients();
-        RowCells cells = idAndName(*rows);
-        const int shown = feed->start(std::move(rows), std::move(cells));
+        const int shown = feed->start(path(), clients(), idAndName);
         QVERIFY(shown >= 100 && shown < kClients);
         QCOMPARE(grid.rowCount(), shown);
         QVERIFY(feed->isFilling());
@@ -83,19 +79,33 @@ private Q_SLOTS:
         Grid grid;
         grid.setColumns({{QStringLiteral("ID")}, {QStringLiteral("Name")}});
         auto *feed = new GridFeed(&grid);
-        std::unique_ptr<RowStream> rows = clients();
-        const RowCells cells = idAndName(*rows);
-        const int shown = feed->start(std::move(rows), [cells](const RowStream &row) {
-            if (row.value(0).toInt() == 150)
-                throw DbError(DbError::BadValue, QStringLiteral("row 150 is unreadable"));
-            return cells(row);
+        const int shown = feed->start(path(), clients(), [](const RowStream &rows) -> RowCells {
+            const RowCells cells = idAndName(rows);
+            return [cells](const RowStream &row) {
+                if (row.value(0).toInt() == 150)
+                    throw DbError(DbError::BadValue, QStringLiteral("row 150 is unreadable"));
+                return cells(row);
+            };
         });
-        QVERIFY(shown < 150);
+        QVERIFY(shown >= 100 && shown < 150);
+        QVERIFY(m_fakes->messages.shown.isEmpty());
         fillRest(*feed);
         QCOMPARE(m_fakes->messages.shown.size(), 1);
         QVERIFY(m_fakes->messages.texts().constFirst().contains(QStringLiteral("row 150 is unreadable")));
-        QVERIFY(grid.rowCount() >= shown && grid.rowCount() < 150);
-        QCOMPARE(grid.textMatrix(grid.rows() - 1, 0), QString::number(grid.rowCount()));
+        QCOMPARE(grid.rowCount(), 149);
+        QCOMPARE(grid.textMatrix(149, 0), QStringLiteral("149"));
+    }
+
+    void failureBeforeTheFirstScreenfulIsThrown()
+    {
+        Grid grid;
+        grid.setColumns({{QStringLiteral("ID")}, {QStringLiteral("Name")}});
+        auto *feed = new GridFeed(&grid);
+        QVERIFY_THROWS_EXCEPTION(DbError, feed->start(path(), QStringLiteral("select id, Nothing from Clients"),
+                                                      idAndName));
+        QVERIFY(!feed->isFilling());
+        QCOMPARE(grid.rowCount(), 0);
+        QVERIFY(m_fakes->messages.shown.isEmpty());
     }
 
     void sortingWaitsForEveryRow()
@@ -105,9 +115,7 @@ private Q_SLOTS:
         grid.setSortingEnabled(true);
         grid.sortByColumn(1, Qt::AscendingOrder);
         auto *feed = new GridFeed(&grid);
-        std::unique_ptr<RowStream> rows = clients();
-        RowCells cells = idAndName(*rows);
-        feed->start(std::move(rows), std::move(cells));
+        feed->start(path(), clients(), idAndName);
         QVERIFY(!grid.isSortingEnabled());
         QCOMPARE(grid.textMatrix(1, 1), QStringLiteral("Client 300"));
 
@@ -123,15 +131,12 @@ private Q_SLOTS:
         Grid grid;
         grid.setColumns({{QStringLiteral("ID")}, {QStringLiteral("Name")}});
         auto *feed = new GridFeed(&grid);
-        std::unique_ptr<RowStream> rows = clients();
-        RowCells cells = idAndName(*rows);
-        feed->start(std::move(rows), std::move(cells));
+        feed->start(path(), clients(), idAndName);
         QVERIFY(feed->isFilling());
 
-        rows = std::make_unique<RowStream>(m_db->path(),
-                                           QStringLiteral("select id, CompanyName from Clients where id <= 3 order by id"));
-        cells = idAndName(*rows);
-        QCOMPARE(feed->start(std::move(rows), std::move(cells)), 3);
+        QCOMPARE(feed->start(path(), QStringLiteral("select id, CompanyName from Clients where id <= 3 order by id"),
+                             idAndName),
+                 3);
         QVERIFY(!feed->isFilling());
         QCoreApplication::processEvents();
         QCOMPARE(column(grid, 0), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));

@@ -640,12 +640,6 @@ private Q_SLOTS:
         QCOMPARE(results->currentRow(), 0);
         QVERIFY(!button(screen, QStringLiteral("Command2"))->isHidden());
 
-        // Moving to the last row in reads on at once, without waiting for the idle window.
-        results->doItemsLayout();
-        results->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(results, Qt::Key_End, Qt::ControlModifier);
-        QVERIFY(results->rowCount() > first);
-
         fillRest(screen);
         QStringList ids;
         for (int id = 1; id <= 404; ++id)
