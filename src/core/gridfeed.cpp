@@ -20,9 +20,10 @@ namespace {
 
 // Rows shown at once however small the grid: a list that fits is never filled in slices.
 constexpr int kFirstRowsAtLeast = 100;
-// Rows added to the grid in one idle slice: a few milliseconds of work, so the
-// window answers well within 50 ms even on a busy machine.
-constexpr int kRowsPerSlice = 500;
+// Rows are added to the grid a hundred at a time for about 10 ms per idle slice, so
+// the window answers well within 50 ms even on a busy machine.
+constexpr int kRowsPerStep = 100;
+constexpr qint64 kSliceNs = 10'000'000;
 // How long the reading thread gathers rows before handing them over.
 constexpr qint64 kBatchNs = 10'000'000;
 
@@ -194,31 +195,38 @@ int GridFeed::firstScreenful() const
 
 void GridFeed::takeRows()
 {
-    if (!m_reading)
-        return;
-    QList<QStringList> rows;
-    bool waiting = false;
-    bool last = false;
-    std::optional<DbError> failure;
-    {
-        const std::lock_guard lock(m_reading->mutex);
-        const qsizetype count = qMin(m_reading->rows.size(), qsizetype(kRowsPerSlice));
-        rows = m_reading->rows.mid(0, count);
-        m_reading->rows.remove(0, count);
-        waiting = !m_reading->rows.isEmpty();
-        m_reading->takePosted = waiting;
-        last = m_reading->done && !waiting;
-        failure = m_reading->failure;
-    }
-    m_grid->appendDataRows(rows);
-    if (!last) {
-        // More is waiting: the next slice after the events that came meanwhile.
-        if (waiting)
+    QElapsedTimer clock;
+    clock.start();
+    while (m_reading) {
+        QList<QStringList> rows;
+        bool waiting = false;
+        bool last = false;
+        std::optional<DbError> failure;
+        {
+            const std::lock_guard lock(m_reading->mutex);
+            const qsizetype count = qMin(m_reading->rows.size(), qsizetype(kRowsPerStep));
+            rows = m_reading->rows.mid(0, count);
+            m_reading->rows.remove(0, count);
+            waiting = !m_reading->rows.isEmpty();
+            m_reading->takePosted = waiting;
+            last = m_reading->done && !waiting;
+            failure = m_reading->failure;
+        }
+        m_grid->appendDataRows(rows);
+        if (last) {
+            stop();
+            Q_EMIT finished();
+            if (failure)
+                ReportError(*failure);
+            return;
+        }
+        // Nothing more yet: the reading thread asks again when it has some.
+        if (!waiting)
+            return;
+        if (clock.nsecsElapsed() > kSliceNs) {
+            // The rest after the events that came meanwhile.
             QTimer::singleShot(0, this, &GridFeed::takeRows);
-        return;
+            return;
+        }
     }
-    stop();
-    Q_EMIT finished();
-    if (failure)
-        ReportError(*failure);
 }
