@@ -6,7 +6,6 @@
 #include <QList>
 #include <QStringList>
 
-#include <memory>
 #include <optional>
 
 class Grid;
