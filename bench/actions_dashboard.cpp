@@ -5,22 +5,12 @@
 
 #include "search/frmglobalstatus.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 #include <memory>
 
 double waitForDashboard(FrmGlobalStatus &status)
 {
-    double longest = 0;
-    while (status.isRefreshing()) {
-        QElapsedTimer held;
-        held.start();
-        QCoreApplication::processEvents();
-        longest = qMax(longest, double(held.nsecsElapsed()) / 1e6);
-        QThread::usleep(200);
-    }
-    return longest;
+    return longestHoldWhile([&status] { return status.isRefreshing(); });
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The global search: every kind with and without keywords, through the window as the
-// user drives it (kind, keywords, Search) so that the grid's filling is counted, and
-// each kind's print.
+// user drives it (kind, keywords, Search): the wait until the first rows are on
+// screen, and the longest the window is held while the rest of a long list fills;
+// the statement and every row's cells alone; and each kind's print.
 #include "benchrunner.h"
 
 #include "core/grid.h"
@@ -8,9 +9,11 @@
 #include "search/frmglobalsearch.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QUrl>
+#include <memory>
 
 namespace {
 
@@ -30,19 +33,35 @@ QStringList tablesOf(Kind kind)
     return {};
 }
 
-// Chooses the kind, types the keywords and clicks Search; the rows the grid lists.
-qint64 searchThroughWindow(Kind kind, const QString &keywords)
+// The window with the kind chosen and the keywords typed, as the user leaves it
+// before clicking Search.
+std::unique_ptr<FrmGlobalSearch> windowReadyToSearch(Kind kind, const QString &keywords)
 {
-    FrmGlobalSearch window;
-    window.show();
-    auto *kinds = window.findChild<QComboBox *>(QStringLiteral("CmbType"));
+    auto window = std::make_unique<FrmGlobalSearch>();
+    window->show();
+    auto *kinds = window->findChild<QComboBox *>(QStringLiteral("CmbType"));
     const int index = kinds->findText(GlobalSearch::caption(kind));
     kinds->setCurrentIndex(index);
     // As a user's choice does: the window listens to the choice, not to the index.
     Q_EMIT kinds->activated(index);
-    window.findChild<QLineEdit *>(QStringLiteral("TxtToSearch"))->setText(keywords);
-    window.findChild<QPushButton *>(QStringLiteral("Search"))->click();
+    window->findChild<QLineEdit *>(QStringLiteral("TxtToSearch"))->setText(keywords);
     settleEvents();
+    return window;
+}
+
+// Clicks Search and paints the grid: what the user waits for before the first rows
+// are on screen. Returns the milliseconds it took.
+double firstScreenful(FrmGlobalSearch &window)
+{
+    QElapsedTimer timer;
+    timer.start();
+    window.findChild<QPushButton *>(QStringLiteral("Search"))->click();
+    window.findChild<Grid *>(QStringLiteral("MyGrid"))->viewport()->repaint();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+qint64 rowsListed(const FrmGlobalSearch &window)
+{
     return window.findChild<Grid *>(QStringLiteral("MyGrid"))->rowCount();
 }
 
@@ -82,9 +101,24 @@ const int searches = [] {
             .run = [kind, keywords](BenchContext &) { return searchRows(kind, keywords); },
         });
         registerBenchAction({
-            .name = QStringLiteral("Search ") + described + QStringLiteral(" (window, grid filled)"),
+            .name = QStringLiteral("Search ") + described + QStringLiteral(" (window, first screenful shown)"),
             .tables = tablesOf(kind),
-            .run = [kind, keywords](BenchContext &) { return searchThroughWindow(kind, keywords); },
+            .run = [kind, keywords](BenchContext &context) -> qint64 {
+                const auto window = windowReadyToSearch(kind, keywords);
+                context.measuredMs = firstScreenful(*window);
+                return rowsListed(*window);
+            },
+        });
+        registerBenchAction({
+            .name = QStringLiteral("Search ") + described +
+                    QStringLiteral(" (window, longest held while the rest fills)"),
+            .tables = tablesOf(kind),
+            .run = [kind, keywords](BenchContext &context) -> qint64 {
+                const auto window = windowReadyToSearch(kind, keywords);
+                firstScreenful(*window);
+                context.measuredMs = longestHoldWhile([&window] { return window->isFilling(); });
+                return rowsListed(*window);
+            },
             .runs = kind == Kind::Operations ? 3 : 7,
         });
     }

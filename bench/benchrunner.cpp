@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
@@ -232,6 +233,19 @@ void settleEvents()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+double longestHoldWhile(const std::function<bool()> &working)
+{
+    double longest = 0;
+    while (working()) {
+        QElapsedTimer held;
+        held.start();
+        QCoreApplication::processEvents();
+        longest = qMax(longest, double(held.nsecsElapsed()) / 1e6);
+        QThread::usleep(200);
+    }
+    return longest;
 }
 
 void openBenchConnection(const BenchContext &context)

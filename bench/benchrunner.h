@@ -44,6 +44,9 @@ int registerBenchAction(const BenchAction &action);
 void openBenchConnection(const BenchContext &context);
 // Lets queued events (results of background work, deferred deletes) run.
 void settleEvents();
+// Runs the user-interface loop while the work goes on, as the window would; returns
+// the longest the loop was held at one time, in milliseconds.
+double longestHoldWhile(const std::function<bool()> &working);
 // Error messages shown during the current run; an action that shows one has failed.
 QStringList &benchMessages();
 

@@ -14,8 +14,6 @@
 #include <QUuid>
 #include <sqlite3.h>
 
-namespace {
-
 DbError engineError(const QSqlError &error)
 {
     bool numeric = false;
@@ -25,6 +23,8 @@ DbError engineError(const QSqlError &error)
         text = error.databaseText();
     return DbError(numeric ? code : 1, text.isEmpty() ? error.text() : text);
 }
+
+namespace {
 
 // The engine's own description of a file it cannot open.
 DbError notADatabase(const QString &path)

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+class DbError;
+class QSqlError;
 class QSqlQuery;
 
 // The shared connection onto one native (SQLite) database file. Statements are
@@ -62,3 +64,6 @@ private:
 // What a file holds, judged by its first bytes rather than its name.
 enum class DatabaseFileKind { Missing, Native, Legacy, Other };
 DatabaseFileKind databaseFileKind(const QString &path);
+
+// A failure the engine reported through QtSql, with the engine's number and text.
+DbError engineError(const QSqlError &error);

@@ -11,6 +11,14 @@ public:
         : std::runtime_error(description.toStdString()), m_number(number),
           m_description(description) {}
 
+    // A result asked for a column it does not have.
+    static DbError unknownColumn(const QString &name)
+    {
+        return DbError(UnknownColumn, QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                                     "requested name or ordinal (%1).")
+                                          .arg(name));
+    }
+
     int number() const { return m_number; }
     QString description() const { return m_description; }
 

@@ -72,7 +72,14 @@ void Grid::setDataRows(const QList<QStringList> &rows)
 {
     setUpdatesEnabled(false);
     setRowCount(0);
-    setRowCount(int(rows.size()));
+    appendDataRows(rows);
+    setUpdatesEnabled(true);
+}
+
+void Grid::appendDataRows(const QList<QStringList> &rows)
+{
+    const int first = rowCount();
+    setRowCount(first + int(rows.size()));
     const QTableWidgetItem prototype = cellPrototype();
     {
         // Each cell's change notice would only ask for the repaint done once below.
@@ -82,11 +89,10 @@ void Grid::setDataRows(const QList<QStringList> &rows)
             for (int c = 0; c < columnCount(); ++c) {
                 QTableWidgetItem *item = prototype.clone();
                 item->setText(cells.value(c));
-                setItem(r, c, item);
+                setItem(first + r, c, item);
             }
         }
     }
-    setUpdatesEnabled(true);
     viewport()->update();
 }
 

@@ -28,6 +28,8 @@ public:
     int addRow(const QStringList &cells);
     // Replaces every data row at once, repainting once: for lists of many rows.
     void setDataRows(const QList<QStringList> &rows);
+    // Adds data rows after the last one, for a list that arrives in slices.
+    void appendDataRows(const QList<QStringList> &rows);
     QString textMatrix(int row, int column) const;
     void setTextMatrix(int row, int column, const QString &text);
     // Cells of every column or of the listed ones refuse in-place editing.

@@ -191,10 +191,7 @@ int Recordset::columnIndex(const QString &column) const
     for (int i = 0; i < m_columns.size(); ++i)
         if (m_columns.at(i).compare(column, Qt::CaseInsensitive) == 0)
             return i;
-    throw DbError(DbError::UnknownColumn,
-                  QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                 "requested name or ordinal (%1).")
-                      .arg(column));
+    throw DbError::unknownColumn(column);
 }
 
 QVariant Recordset::value(const QString &column) const

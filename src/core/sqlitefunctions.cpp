@@ -5,26 +5,39 @@
 
 namespace {
 
-bool isAscii(const char *text, int length)
+int asciiFolded(unsigned char c)
 {
-    for (int i = 0; i < length; ++i)
-        if (static_cast<unsigned char>(text[i]) >= 0x80)
-            return false;
-    return true;
+    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
 }
 
+// Orders as the two texts' case-folded forms compare. Folding goes letter by letter,
+// so the part both texts share (ASCII letter case aside) folds alike and only the
+// rest is converted; a sort of similar names rarely converts anything.
 int foldedCompare(void *, int lengthA, const void *a, int lengthB, const void *b)
 {
-    const auto *textA = static_cast<const char *>(a);
-    const auto *textB = static_cast<const char *>(b);
-    if (isAscii(textA, lengthA) && isAscii(textB, lengthB)) {
-        const int common = qMin(lengthA, lengthB);
-        const int result = sqlite3_strnicmp(textA, textB, common);
-        return result != 0 ? result : lengthA - lengthB;
+    const auto *textA = static_cast<const unsigned char *>(a);
+    const auto *textB = static_cast<const unsigned char *>(b);
+    const int common = qMin(lengthA, lengthB);
+    int i = 0;
+    for (; i < common; ++i) {
+        const unsigned char x = textA[i];
+        const unsigned char y = textB[i];
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            break;
+        if (asciiFolded(x) != asciiFolded(y))
+            return asciiFolded(x) - asciiFolded(y);
     }
-    const QString foldedA = QString::fromUtf8(textA, lengthA).toCaseFolded();
-    const QString foldedB = QString::fromUtf8(textB, lengthB).toCaseFolded();
-    return foldedA.compare(foldedB);
+    if (i == common)
+        return lengthA - lengthB;
+    // A letter outside ASCII decides: fold both texts from the first byte of that letter.
+    while (i > 0 && (textA[i] & 0xC0) == 0x80)
+        --i;
+    const auto rest = [i](const unsigned char *text, int length) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(text) + i, length - i).toCaseFolded();
+    };
+    return rest(textA, lengthA).compare(rest(textB, lengthB));
 }
 
 QString argumentText(sqlite3_value *value)

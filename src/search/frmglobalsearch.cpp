@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/globals.h"
 #include "core/grid.h"
+#include "core/gridfeed.h"
 #include "core/money.h"
 #include "core/recordset.h"
 #include "core/report.h"
@@ -95,16 +96,31 @@ QStringList fieldsOf(Kind kind)
     return {};
 }
 
+enum class CellKind { Text, Number, Date };
+
+CellKind cellKindOf(const QString &field)
+{
+    if (field.compare(QLatin1String("CreationDate"), Qt::CaseInsensitive) == 0)
+        return CellKind::Date;
+    if (field.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0 ||
+        field.compare(QLatin1String("Amount"), Qt::CaseInsensitive) == 0)
+        return CellKind::Number;
+    return CellKind::Text;
+}
+
 // A grid cell: dates in the system's short form, numbers plain, texts trimmed.
-QString cellText(const QString &field, const QVariant &value)
+QString cellText(CellKind kind, const QVariant &value)
 {
     if (value.isNull())
         return {};
-    if (field.compare(QLatin1String("CreationDate"), Qt::CaseInsensitive) == 0)
+    switch (kind) {
+    case CellKind::Date:
         return Dates::toSystemShort(Dates::fromStored(value));
-    if (field.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0 ||
-        field.compare(QLatin1String("Amount"), Qt::CaseInsensitive) == 0)
+    case CellKind::Number:
         return plainNumber(value);
+    case CellKind::Text:
+        break;
+    }
     return value.toString().trimmed();
 }
 
@@ -231,22 +247,33 @@ QString statement(Kind kind, const QString &keywords)
     return {};
 }
 
+RowCells rowCells(Kind kind, const ReadOnlyRowStream &rows)
+{
+    struct Column {
+        int index;
+        CellKind kind;
+    };
+    QList<Column> columns;
+    for (const QString &field : fieldsOf(kind))
+        columns << Column{rows.column(field), cellKindOf(field)};
+    return [columns](const ReadOnlyRowStream &row) {
+        QStringList cells;
+        cells.reserve(columns.size());
+        for (const Column &column : columns)
+            cells << cellText(column.kind, row.value(column.index));
+        return cells;
+    };
+}
+
 QList<QStringList> gridRows(Kind kind, const QString &statement)
 {
     QList<QStringList> cells;
-    Recordset rows;
-    if (!openResult(rows, statement))
+    if (statement.trimmed().isEmpty())
         return cells;
-    const QStringList fields = fieldsOf(kind);
-    cells.reserve(rows.recordCount());
-    for (; !rows.atEof(); rows.moveNext()) {
-        QStringList line;
-        line.reserve(fields.size());
-        for (const QString &field : fields)
-            line << cellText(field, rows.value(field));
-        cells << line;
-    }
-    rows.close();
+    ReadOnlyRowStream rows(DbConnection().path(), statement);
+    const RowCells cellsOf = rowCells(kind, rows);
+    while (rows.next())
+        cells << cellsOf(rows);
     return cells;
 }
 
@@ -277,7 +304,7 @@ bool print(Kind kind, const QString &statement)
 FrmGlobalSearch::FrmGlobalSearch(QWidget *parent)
     : ChildWindow(parent), m_kind(new QComboBox(this)), m_hint(new QLabel(this)),
       m_keywords(new QLineEdit(this)), m_print(new QPushButton(QStringLiteral("&Print"), this)),
-      m_grid(new Grid(this)), m_sql(new QLineEdit(this))
+      m_grid(new Grid(this)), m_feed(new GridFeed(m_grid)), m_sql(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("FrmGlobalSearch"));
     setWindowTitle(QStringLiteral("Global Search"));
@@ -336,6 +363,11 @@ QSize FrmGlobalSearch::sizeHint() const
     return QSize(Grid::twipsToPixels(10500, this), Grid::twipsToPixels(6000, this));
 }
 
+bool FrmGlobalSearch::isFilling() const
+{
+    return m_feed->isFilling();
+}
+
 void FrmGlobalSearch::activated()
 {
     if (!m_kind->currentText().isEmpty())
@@ -344,6 +376,7 @@ void FrmGlobalSearch::activated()
 
 void FrmGlobalSearch::chooseKind()
 {
+    m_feed->stop();
     m_grid->clear();
     m_grid->setRowCount(0);
     m_grid->setColumnCount(0);
@@ -355,6 +388,7 @@ void FrmGlobalSearch::chooseKind()
 
 void FrmGlobalSearch::search()
 {
+    m_feed->stop();
     m_grid->clear();
     m_grid->setRowCount(0);
     m_grid->setColumnCount(0);
@@ -373,12 +407,19 @@ void FrmGlobalSearch::search()
     const QString sql = GlobalSearch::statement(*kind, m_keywords->text()).trimmed();
     m_sql->setText(sql);
     m_print->show();
-    const QList<QStringList> rows = GlobalSearch::gridRows(*kind, sql);
-    if (rows.isEmpty()) {
+    // A long list shows its first rows at once and the rest as the window idles.
+    int shown = 0;
+    try {
+        shown = m_feed->start(DbConnection().path(), sql,
+                              [kind = *kind](const ReadOnlyRowStream &rows) { return GlobalSearch::rowCells(kind, rows); });
+    } catch (const DbError &error) {
+        showOpenFailure(error);
+        throw;
+    }
+    if (shown == 0) {
         showMessage(QStringLiteral("No data is found"));
         return;
     }
-    m_grid->setDataRows(rows);
     m_grid->setCurrentCell(0, 0);
 }
 

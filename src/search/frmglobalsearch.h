@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/childwindow.h"
+#include "core/readonlyrowstream.h"
 
 #include <QList>
 #include <QStringList>
@@ -8,6 +9,7 @@
 #include <optional>
 
 class Grid;
+class GridFeed;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -29,6 +31,8 @@ QString hint(Kind kind);
 
 // The statement that finds the rows of a kind; keywords as typed by the user.
 QString statement(Kind kind, const QString &keywords);
+// The grid's cells of a kind, made from a row of the kind's statement.
+RowCells rowCells(Kind kind, const ReadOnlyRowStream &rows);
 // The grid's cells of every row the statement returns, in its order.
 QList<QStringList> gridRows(Kind kind, const QString &statement);
 // Runs the statement again and writes its rows as the kind's list; false, with no
@@ -46,6 +50,8 @@ public:
 
     // Wide enough for the operations' columns without scrolling.
     QSize sizeHint() const override;
+    // Rows of the last search are still arriving.
+    bool isFilling() const;
 
 protected:
     // Coming back from a screen opened on a row shows the rows as they now are.
@@ -62,5 +68,6 @@ private:
     QLineEdit *m_keywords;
     QPushButton *m_print;
     Grid *m_grid;
+    GridFeed *m_feed;
     QLineEdit *m_sql;
 };

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
+#include <tuple>
 
 class TestDatabaseLayer : public DatabaseTest {
     Q_OBJECT
@@ -230,6 +231,42 @@ private Q_SLOTS:
         Recordset rs;
         OpenRecordset(rs, sql, true);
         QCOMPARE(rs.recordCount(), count);
+    }
+
+    // Sorting by a text column orders by the texts' case-folded forms, whichever
+    // part of the two texts differs first.
+    void textOrderFoldsEveryLetter_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("order");
+        QTest::newRow("same Greek name, other case") << QStringLiteral("ΣΟΦΊΑ") << QStringLiteral("σοφία") << 0;
+        QTest::newRow("Greek prefix shared, digits differ")
+            << QStringLiteral("Εταιρεία Πελάτη 123") << QStringLiteral("εταιρεία πελάτη 45") << -1;
+        QTest::newRow("letters differ inside one byte sequence") << QStringLiteral("Κβ") << QStringLiteral("κα") << 1;
+        QTest::newRow("accented letter in other case, then ASCII") << QStringLiteral("Äb") << QStringLiteral("äa") << 1;
+        QTest::newRow("ASCII case aside, a Greek letter decides")
+            << QStringLiteral("ABCβ") << QStringLiteral("abcΑ") << 1;
+        QTest::newRow("letter beyond ASCII folding to ASCII")
+            << QStringLiteral("Ka") << QString(QChar(0x212A)) + QStringLiteral("b") << -1;
+        QTest::newRow("one is the start of the other") << QStringLiteral("Müller") << QStringLiteral("MÜLLER Kälte") << -1;
+        QTest::newRow("ASCII before accented") << QStringLiteral("Zeta") << QStringLiteral("Ärger") << -1;
+        QTest::newRow("ASCII only, case aside") << QStringLiteral("acme") << QStringLiteral("ACME North") << -1;
+        QTest::newRow("CJK after Arabic") << QStringLiteral("株式会社 顧客 1") << QStringLiteral("شركة العميل 1") << 1;
+    }
+    void textOrderFoldsEveryLetter()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(int, order);
+        for (const auto &[a, b, expected] : {std::tuple{first, second, order}, std::tuple{second, first, -order}}) {
+            QSqlQuery q = DbConnection().queryNative(
+                QStringLiteral("SELECT CASE WHEN ? = ? COLLATE NOCASE THEN 0 "
+                               "WHEN ? < ? COLLATE NOCASE THEN -1 ELSE 1 END"),
+                {a, b, a, b});
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), expected);
+        }
     }
 
     void sumsAreExactToTheCent()

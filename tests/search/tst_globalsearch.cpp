@@ -608,6 +608,106 @@ private Q_SLOTS:
         QVERIFY(m_fakes->messages.shown.isEmpty());
     }
 
+    // Operations "BULK-1" ... "BULK-<count>" after the fixture's four, more than a
+    // screenful.
+    void addManyOperations(int count) const
+    {
+        m_db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                  "INSERT INTO InvoiceReceipt (ClientID, ItemID, InvoiveRef, ReceiptRef, Amount) "
+                                  "SELECT 1, 1, 'BULK-' || i, 'R', i FROM n")
+                       .arg(count));
+    }
+    static void clickSearch(QWidget *screen)
+    {
+        QTest::mouseClick(button(screen, QStringLiteral("Search")), Qt::LeftButton);
+    }
+    static void fillRest(FrmGlobalSearch *screen)
+    {
+        while (screen->isFilling())
+            QCoreApplication::processEvents();
+    }
+
+    void longListShowsItsFirstRowsAtOnceAndTheRestAfter()
+    {
+        addManyOperations(400);
+        FrmGlobalSearch *screen = openSearch();
+        chooseKind(screen, QStringLiteral("Operations Records"));
+        clickSearch(screen);
+        Grid *results = grid(screen);
+        QVERIFY(screen->isFilling());
+        const int first = results->rowCount();
+        QVERIFY(first >= 100 && first < 404);
+        QCOMPARE(results->currentRow(), 0);
+        QVERIFY(!button(screen, QStringLiteral("Command2"))->isHidden());
+
+        fillRest(screen);
+        QStringList ids;
+        for (int id = 1; id <= 404; ++id)
+            ids << QString::number(id);
+        QCOMPARE(column(results, 0), ids);
+        QCOMPARE(rowText(results, 404), QStringLiteral("404|Zeta Ltd|Pump||BULK-400|R||400"));
+        QVERIFY(m_fakes->messages.shown.isEmpty());
+
+        // A row that arrived last opens like any other.
+        int made = 0;
+        m_window->registerScreen(ScreenKinds::Operation, [&made] {
+            ++made;
+            return new OperationProbe;
+        });
+        results->scrollToBottom();
+        doubleClickRow(results, 404);
+        auto *probe = qobject_cast<OperationProbe *>(area()->activeSubWindow()->widget());
+        QVERIFY(probe);
+        QCOMPARE(probe->handed.size(), 1);
+        QCOMPARE(probe->handed.at(0).id, 404);
+    }
+
+    void printWhileFillingListsEveryRow()
+    {
+        addManyOperations(400);
+        FrmGlobalSearch *screen = openSearch();
+        chooseKind(screen, QStringLiteral("Operations Records"));
+        clickSearch(screen);
+        QVERIFY(screen->isFilling());
+        QTest::mouseClick(button(screen, QStringLiteral("Command2")), Qt::LeftButton);
+        const QByteArray page = written();
+        QCOMPARE(page.count("<Tr bgcolor=ffffff>"), 404);
+        QVERIFY(page.contains("<Td valign=top>BULK-400</td>"));
+        QVERIFY(m_fakes->messages.shown.isEmpty());
+    }
+
+    void anotherKindOrClosingWhileFillingStopsTheRows_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("another kind chosen") << false;
+        QTest::newRow("window closed") << true;
+    }
+    void anotherKindOrClosingWhileFillingStopsTheRows()
+    {
+        QFETCH(bool, close);
+        addManyOperations(400);
+        QPointer<FrmGlobalSearch> screen = openSearch();
+        chooseKind(screen, QStringLiteral("Operations Records"));
+        clickSearch(screen);
+        QVERIFY(screen->isFilling());
+        if (close) {
+            QTest::mouseClick(button(screen, QStringLiteral("Command1")), Qt::LeftButton);
+            settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(screen.isNull());
+        } else {
+            chooseKind(screen, QStringLiteral("Clients"));
+            QVERIFY(!screen->isFilling());
+        }
+        for (int i = 0; i < 5; ++i)
+            settle();
+        if (!close) {
+            QCOMPARE(grid(screen)->rowCount(), 0);
+            QCOMPARE(grid(screen)->columnCount(), 0);
+        }
+        QVERIFY(m_fakes->messages.shown.isEmpty());
+    }
+
     void exitClosesTheWindow()
     {
         FrmGlobalSearch *screen = openSearch();

@@ -188,6 +188,17 @@ private Q_SLOTS:
             db.addMaintenance(second, 2, 2, 0.1, day, day);
             db.addMaintenance(second, 2, 2, 0.2, day, day);
         });
+        QTest::newRow("lines without a number") << Fixture([](const TestDatabase &db, const QDate &day) {
+            const int client = db.addClient(QStringLiteral("C"));
+            const int item = db.addItem(QStringLiteral("I"));
+            const int unnumbered = db.addOperation(client, item);
+            const int mixed = db.addOperation(client, item);
+            db.addMaintenance(unnumbered, 1, 1, 7, day, day);
+            db.addMaintenance(mixed, 1, 2, 8, day, day);
+            db.addMaintenance(mixed, 2, 1, 9, day, day);
+            db.exec(QStringLiteral("UPDATE MaintenanceD SET Line = NULL WHERE IRID = ? OR (IRID = ? AND Line = 2)"),
+                    {unnumbered, mixed});
+        });
         QTest::newRow("three types, two codes alike") << Fixture([](const TestDatabase &db, const QDate &day) {
             db.exec(QStringLiteral("INSERT INTO MaintenanceType (code) VALUES ('maintenance contract')"));
             const int added = db.scalar(QStringLiteral("SELECT max(id) FROM MaintenanceType")).toInt();
