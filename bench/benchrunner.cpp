@@ -1,6 +1,7 @@
 #include "benchrunner.h"
 
 #include "core/globals.h"
+#include "core/schema.h"
 #include "core/services.h"
 
 #include <QCoreApplication>
@@ -140,7 +141,10 @@ void printRow(const Row &row)
 
 QString databaseOf(const BenchSize &size, const QString &dataFolder)
 {
-    const QString path = QDir(dataFolder).filePath(size.name + QStringLiteral(".sqlite"));
+    // Named by schema version: a file of an older schema would be upgraded on every
+    // run's copy, and a newer program's file refused by an older one.
+    const QString path = QDir(dataFolder).filePath(
+        QStringLiteral("%1-v%2.sqlite").arg(size.name).arg(Schema::kVersion));
     if (!QFileInfo::exists(path)) {
         std::fprintf(stderr, "Generating the %s database in %s ...\n", qPrintable(size.name), qPrintable(path));
         QElapsedTimer timer;

@@ -40,18 +40,19 @@ struct BenchAction {
 
 int registerBenchAction(const BenchAction &action);
 
-// Pages are written in full; only the browser is not opened.
-class NoBrowser : public DesktopService {
-public:
-    void openUrl(const QUrl &) override {}
-};
-
 // The shared connection onto the context's database, as a log-on leaves it.
 void openBenchConnection(const BenchContext &context);
 // Lets queued events (results of background work, deferred deletes) run.
 void settleEvents();
 // Error messages shown during the current run; an action that shows one has failed.
 QStringList &benchMessages();
+
+// Stands in for the desktop while a print is timed: the page is written in full,
+// only the browser is not opened.
+class NoBrowser : public DesktopService {
+public:
+    void openUrl(const QUrl &) override {}
+};
 
 // Runs every registered action at each size and prints the table.
 int runBenchmarks(const QStringList &sizes, const QString &dataFolder, const QString &only);

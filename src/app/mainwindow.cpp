@@ -17,7 +17,13 @@
 #include "masterdata/frmitemcreation.h"
 #include "masterdata/frmsettings.h"
 #include "masterdata/frmusers.h"
+#include "maintenance/frmmaintenance.h"
+#include "maintenance/frmspareparts.h"
 #include "operations/frmoperation.h"
+#include "reports/frmclientbymainttype.h"
+#include "reports/rptbillingperformance.h"
+#include "reports/rptduebilling.h"
+#include "reports/rptduemaintenance.h"
 #include "search/frmglobalsearch.h"
 #include "search/frmglobalstatus.h"
 
@@ -112,9 +118,6 @@ QAction *MainWindow::addAdminCommand(QMenu *menu, const QString &caption, const 
 
 void MainWindow::buildMenus()
 {
-    // Commands whose screens are not built yet are present and do nothing.
-    const auto nothingYet = [] {};
-
     QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     addCommand(file, QStringLiteral("ReLog On "), QStringLiteral("mnuReLogOn"), &MainWindow::relogOn);
@@ -138,10 +141,14 @@ void MainWindow::buildMenus()
 
     QMenu *reports = menuBar()->addMenu(QStringLiteral("Reports"));
     reports->setObjectName(QStringLiteral("mnuReports"));
-    addCommand(reports, QStringLiteral("Maintenance by Date / Type"), QStringLiteral("mnuMaintenanceReport"), nothingYet);
-    addCommand(reports, QStringLiteral("Billing by Date / Status"), QStringLiteral("mnuBillingReport"), nothingYet);
-    addCommand(reports, QStringLiteral("Clients by Maintenance Type"), QStringLiteral("mnuClientsByMaintenanceType"), nothingYet);
-    addCommand(reports, QStringLiteral("Clients / Billing Performance"), QStringLiteral("mnuBillingPerformance"), nothingYet);
+    addCommand(reports, QStringLiteral("Maintenance by Date / Type"), QStringLiteral("mnuMaintenanceReport"),
+               [this] { showChild(new RptDueMaintenance); });
+    addCommand(reports, QStringLiteral("Billing by Date / Status"), QStringLiteral("mnuBillingReport"),
+               [this] { showChild(new RptDueBilling); });
+    addCommand(reports, QStringLiteral("Clients by Maintenance Type"), QStringLiteral("mnuClientsByMaintenanceType"),
+               [this] { showChild(new frmClientbyMaintType); });
+    addCommand(reports, QStringLiteral("Clients / Billing Performance"), QStringLiteral("mnuBillingPerformance"),
+               [this] { showChild(new RptBillingPerformance); });
 
     QMenu *administration = menuBar()->addMenu(QStringLiteral("Administration"));
     administration->setObjectName(QStringLiteral("mnuAdministration"));
@@ -177,6 +184,8 @@ void MainWindow::registerScreens()
     registerScreen(ScreenKinds::ItemCategories, [] { return new FrmItemCreation; });
     registerScreen(ScreenKinds::Clients, [] { return new ClientCreation; });
     registerScreen(ScreenKinds::Operation, [] { return new FrmOperation; });
+    registerScreen(ScreenKinds::MaintenanceSchedule, [] { return new FrmMaintenance; });
+    registerScreen(ScreenKinds::SpareParts, [] { return new FrmSpareParts; });
     registerScreen(ScreenKinds::BillingSchedule, [] { return new frmBilling; });
     registerScreen(ScreenKinds::FollowUp, [] { return new frmbillingfollowup; });
 }

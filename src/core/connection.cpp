@@ -35,8 +35,8 @@ DbError notADatabase(const QString &path)
 }
 
 // Our files hold the users and Settings tables and carry a schema version this
-// program knows; anything else is only read, never changed.
-void requireOwnSchema(const QSqlDatabase &db, const QString &path)
+// program knows; anything else is only read, never changed. Returns the version.
+int requireOwnSchema(const QSqlDatabase &db, const QString &path)
 {
     QSqlQuery query(db);
     int tables = 0;
@@ -56,6 +56,7 @@ void requireOwnSchema(const QSqlDatabase &db, const QString &path)
     if (version > Schema::kVersion)
         throw DbError(SQLITE_NOTADB,
                       QStringLiteral("The file '%1' was written by a newer version of this program.").arg(path));
+    return version;
 }
 
 } // namespace
@@ -146,10 +147,13 @@ void Connection::openFile(const QString &path, bool mustExist, Access access)
             throw mustExist ? notADatabase(path) : engineError(probe.lastError());
         probe.finish();
         // Switching to WAL changes the file; a file of another program is left as it was.
-        if (mustExist)
-            requireOwnSchema(db, path);
+        const int version = mustExist ? requireOwnSchema(db, path) : Schema::kVersion;
         if (!m_readOnly && !probe.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
             throw engineError(probe.lastError());
+        probe.finish();
+        // Only a writer brings an older file up to date; any known version reads the same.
+        if (!m_readOnly)
+            Schema::upgrade(*this, version);
     } catch (...) {
         close();
         throw;
@@ -210,16 +214,28 @@ void Connection::executeNative(const QString &sql, const QVariantList &values)
 
 QSqlQuery Connection::queryNative(const QString &sql, const QVariantList &values)
 {
+    QSqlQuery q = prepareNative(sql);
+    runPrepared(q, values);
+    return q;
+}
+
+QSqlQuery Connection::prepareNative(const QString &sql)
+{
     requireOpen();
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         throw engineError(q.lastError());
-    for (const QVariant &value : values)
-        q.addBindValue(value);
-    if (!q.exec())
-        throw engineError(q.lastError());
     return q;
+}
+
+void Connection::runPrepared(QSqlQuery &prepared, const QVariantList &values)
+{
+    requireOpen();
+    for (int i = 0; i < values.size(); ++i)
+        prepared.bindValue(i, values.at(i));
+    if (!prepared.exec())
+        throw engineError(prepared.lastError());
 }
 
 void Connection::beginTrans()

@@ -36,6 +36,10 @@ public:
     // Runs a translated statement and returns the active query positioned before the first row.
     QSqlQuery query(const QString &jetSql);
     QSqlQuery queryNative(const QString &sql, const QVariantList &values = {});
+    // A statement in SQLite's dialect parsed once, for many runs with runPrepared: the
+    // rows a save appends one by one.
+    QSqlQuery prepareNative(const QString &sql);
+    void runPrepared(QSqlQuery &prepared, const QVariantList &values);
 
     // One level, as the screens expect: a begin inside an open transaction is refused.
     void beginTrans();

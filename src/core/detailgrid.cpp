@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -108,6 +109,12 @@ QString cellFromStored(const DetailColumn &column, const Recordset &rs)
 
 } // namespace
 
+DetailLineMoves &DetailLineMoves::instance()
+{
+    static DetailLineMoves moves;
+    return moves;
+}
+
 // ---- delegate
 
 DetailGridDelegate::DetailGridDelegate(DetailGridScreen *screen)
@@ -124,7 +131,16 @@ QWidget *DetailGridDelegate::createEditor(QWidget *parent, const QStyleOptionVie
     trapErrors([&] { allowed = m_screen->beforeEdit(row, column); });
     if (!allowed)
         return nullptr;
-    switch (m_screen->config().columns.at(column).kind) {
+    QWidget *editor = makeEditor(parent, m_screen->config().columns.at(column).kind);
+    // F3 reaches the screen while a cell is being typed into, too.
+    if (editor)
+        editor->installEventFilter(m_screen);
+    return editor;
+}
+
+QWidget *DetailGridDelegate::makeEditor(QWidget *parent, DetailColumnKind kind) const
+{
+    switch (kind) {
     case DetailColumnKind::Code: {
         auto *combo = new QComboBox(parent);
         combo->addItems(m_screen->codeTexts());
@@ -278,8 +294,38 @@ void DetailGridScreen::configure(const DetailGridConfig &config)
         specs << Grid::ColumnSpec{column.heading, column.widthTwips,
                                   column.kind == DetailColumnKind::HiddenId || column.widthTwips == 0};
     m_grid->setColumns(specs);
-    if (!parentScreen)
+    // A date column narrower than a date would cut every date it shows.
+    const int dateWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("00-00-0000")) + 12;
+    for (int c = 0; c < config.columns.size(); ++c) {
+        if (config.columns.at(c).kind == DetailColumnKind::Date && m_grid->columnWidth(c) < dateWidth)
+            m_grid->setColumnWidth(c, dateWidth);
+    }
+    // Every visible column fits without scrolling sideways.
+    int width = 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        width += m_grid->isColumnHidden(c) ? 0 : m_grid->columnWidth(c);
+    m_grid->setMinimumWidth(width);
+    if (!parentScreen) {
         m_grid->setCurrentCell(-1, keyColumn());
+        connect(&DetailLineMoves::instance(), &DetailLineMoves::moved, this, &DetailGridScreen::followParentLine);
+    }
+}
+
+// The rows shown moved with their parent line: the screen follows them to the new
+// number, or, when the line is gone, holds no line at all rather than showing
+// another line's rows under the old number.
+void DetailGridScreen::followParentLine(const QString &table, qint64 irid, const QMap<int, int> &renumbered)
+{
+    if (m_handOver.size() != 2 || table.compare(m_config.detailTable, Qt::CaseInsensitive) != 0 ||
+        handOver(0).trimmed().isEmpty() || handOverNumber(0) != irid || handOver(1).trimmed().isEmpty())
+        return;
+    const int line = int(handOverNumber(1));
+    if (renumbered.contains(line)) {
+        m_handOver.at(1)->setText(QString::number(renumbered.value(line)));
+    } else {
+        m_handOver.at(1)->clear();
+        m_grid->clearRows();
+    }
 }
 
 bool DetailGridScreen::receive(const HandOver &value)
@@ -525,6 +571,13 @@ bool DetailGridScreen::eventFilter(QObject *watched, QEvent *event)
         addLineByDoubleClick();
         return true;
     }
+    if (event->type() == QEvent::KeyPress && watched != m_grid &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
+        // From a cell editor: what was typed is taken first.
+        m_grid->commitPendingEdit();
+        handleF3();
+        return true;
+    }
     if (watched == m_grid && event->type() == QEvent::FocusIn && m_grid->rows() == 1) {
         AppendGridLine(m_grid, keyColumn());
     } else if (watched == m_grid && event->type() == QEvent::KeyPress) {
@@ -682,6 +735,8 @@ void DetailGridScreen::save()
         linesRenumbered(renumbered);
         const LoadedLines stored = readLines(m_config.sql.reload);
         db.commitTrans();
+        if (isParentScreen() && !m_config.children.table.isEmpty())
+            Q_EMIT DetailLineMoves::instance().moved(m_config.children.table, handOverNumber(0), renumbered);
         // Shown only once the transaction holds: a failed commit is never announced as
         // a save, and no box waits while the file is locked.
         if (stored.any)

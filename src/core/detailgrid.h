@@ -68,6 +68,9 @@ struct DetailChildRows {
 
 struct DetailGridConfig {
     QString title{};
+    // The detail table; a child screen follows its parent line when a parent screen's
+    // save moves the rows of this table.
+    QString detailTable{};
     // Hidden labels that hold the hand-over values, by objectName, in hand-over order
     // (operation first). Three make a parent screen, two a child screen.
     QStringList handOverLabels{};
@@ -87,6 +90,18 @@ struct DetailGridConfig {
 
 class DetailGridScreen;
 
+// Tells the open child screens that a parent screen's save moved the rows of a child
+// table: each stored line's old number maps to its new one; a line missing from the
+// map is gone, with its rows.
+class DetailLineMoves : public QObject {
+    Q_OBJECT
+public:
+    static DetailLineMoves &instance();
+
+Q_SIGNALS:
+    void moved(const QString &childTable, qint64 irid, const QMap<int, int> &renumbered);
+};
+
 // One editor per column kind: a drop-down of the screen's code list, the amount and
 // date masks, plain text; the line-number and count columns take none.
 class DetailGridDelegate : public QStyledItemDelegate {
@@ -101,6 +116,8 @@ public:
                       const QModelIndex &index) const override;
 
 private:
+    QWidget *makeEditor(QWidget *parent, DetailColumnKind kind) const;
+
     DetailGridScreen *m_screen;
 };
 
@@ -206,6 +223,7 @@ private:
     void runActivationSteps();
     bool handOverComplete(bool allLabels) const;
     void moveChildRows(const QMap<int, int> &renumbered);
+    void followParentLine(const QString &table, qint64 irid, const QMap<int, int> &renumbered);
     int keyColumn() const { return 1; }
     int amountColumn() const;
 

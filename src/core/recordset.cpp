@@ -273,15 +273,22 @@ void Recordset::update()
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(table, quoted.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u','));
         }
-        QSqlQuery q = m_connection->queryNative(sql, values);
-        const qint64 rowId = q.lastInsertId().toLongLong();
-        q.finish();
-        QSqlQuery row = m_connection->queryNative(
-            QStringLiteral("SELECT * FROM %1 WHERE rowid=?").arg(table), {rowId});
+        if (!m_insert || m_insertSql != sql) {
+            m_insert = std::make_shared<QSqlQuery>(m_connection->prepareNative(sql));
+            m_insertSql = sql;
+        }
+        m_connection->runPrepared(*m_insert, values);
+        const qint64 rowId = m_insert->lastInsertId().toLongLong();
+        m_insert->finish();
+        if (!m_readBack)
+            m_readBack = std::make_shared<QSqlQuery>(
+                m_connection->prepareNative(QStringLiteral("SELECT * FROM %1 WHERE rowid=?").arg(table)));
+        m_connection->runPrepared(*m_readBack, {rowId});
         QVariantList stored;
-        if (row.next())
+        if (m_readBack->next())
             for (int i = 0; i < m_columns.size(); ++i)
-                stored << row.value(i);
+                stored << m_readBack->value(i);
+        m_readBack->finish();
         m_rows.append(stored);
         m_rowIds.append(rowId);
         m_position = int(m_rows.size()) - 1;

@@ -5,8 +5,11 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 class Connection;
 class DbError;
+class QSqlQuery;
 
 // The rows of one statement with a position. Updatable sets (opened on
 // "select * from T ...") can append a row or change the current one and write it.
@@ -56,6 +59,10 @@ private:
     bool m_adding = false;
     QVariantList m_pending;           // values of the row being added or changed
     QVector<bool> m_changed;
+    // Appends of one set name the same columns row after row: parsed once.
+    QString m_insertSql;
+    std::shared_ptr<QSqlQuery> m_insert;
+    std::shared_ptr<QSqlQuery> m_readBack;
 };
 
 // Runs sql into rs on the given connection; throws DbError on failure.

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -56,6 +57,12 @@ QString logoPath()
 
 QString htmlEscape(const QString &value)
 {
+    // Most values hold none of the five characters: hand them back without a copy.
+    const auto special = [](QChar c) {
+        return c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'';
+    };
+    if (std::none_of(value.cbegin(), value.cend(), special))
+        return value;
     QString escaped;
     escaped.reserve(value.size());
     for (const QChar c : value) {

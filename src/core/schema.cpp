@@ -68,9 +68,14 @@ QList<Table> buildTables()
     };
 }
 
+// An operation's maintenance lines in order. Type and Amount ride along so that the
+// dashboard's latest-line-by-type figures find each latest line without the table.
+const char *const kMaintenanceByOperation =
+    "CREATE INDEX MaintenanceD_IRID_Line ON MaintenanceD (IRID, Line, Type, Amount)";
+
 // Column pairs the screens join or filter on.
 const char *const kIndexes[] = {
-    "CREATE INDEX MaintenanceD_IRID_Line ON MaintenanceD (IRID, Line)",
+    kMaintenanceByOperation,
     // The dashboard's expiry counts and its latest-period-by-type figures read
     // these alone, without touching the table.
     "CREATE INDEX MaintenanceD_Type_ToDate ON MaintenanceD (Type, ToDate)",
@@ -83,6 +88,20 @@ const char *const kIndexes[] = {
     "CREATE INDEX InvoiceReceipt_ClientID ON InvoiceReceipt (ClientID)",
     "CREATE INDEX InvoiceReceipt_ItemID ON InvoiceReceipt (ItemID)",
 };
+
+// What each version adds to the one before it; a file is brought up to date one
+// step after the other.
+struct Upgrade {
+    int toVersion;
+    QList<const char *> statements;
+};
+const QList<Upgrade> &upgrades()
+{
+    static const QList<Upgrade> steps = {
+        {2, {"DROP INDEX IF EXISTS MaintenanceD_IRID_Line", kMaintenanceByOperation}},
+    };
+    return steps;
+}
 
 QString createStatement(const Table &table)
 {
@@ -124,6 +143,26 @@ void create(Connection &connection)
     for (const char *index : kIndexes)
         connection.executeNative(QString::fromLatin1(index));
     connection.executeNative(QStringLiteral("PRAGMA user_version=%1").arg(kVersion));
+}
+
+void upgrade(Connection &connection, int fromVersion)
+{
+    if (fromVersion >= kVersion)
+        return;
+    connection.beginTrans();
+    try {
+        for (const Upgrade &step : upgrades()) {
+            if (step.toVersion <= fromVersion)
+                continue;
+            for (const char *statement : step.statements)
+                connection.executeNative(QString::fromLatin1(statement));
+        }
+        connection.executeNative(QStringLiteral("PRAGMA user_version=%1").arg(kVersion));
+        connection.commitTrans();
+    } catch (...) {
+        connection.rollbackTrans();
+        throw;
+    }
 }
 
 const QList<SeedSetting> &seedSettings()

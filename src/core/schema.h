@@ -8,7 +8,7 @@ class Connection;
 // The eleven tables of a native database file and the rows the program needs.
 namespace Schema {
 
-inline constexpr int kVersion = 1;
+inline constexpr int kVersion = 2;
 
 struct Column {
     QString name;
@@ -26,6 +26,9 @@ const Table *findTable(const QString &name);  // letter case ignored
 
 // Creates the tables and indexes on an empty file and stamps the schema version.
 void create(Connection &connection);
+
+// Brings a file written at an earlier schema version up to kVersion, all or nothing.
+void upgrade(Connection &connection, int fromVersion);
 
 struct Administrator {
     QString userName;

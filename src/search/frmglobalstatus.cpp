@@ -43,16 +43,20 @@ QString expiredContract(const QDate &today)
 }
 // Per type, the operations whose latest maintenance line has that type and the
 // sum of those lines. Each operation's latest line number is found once, in one
-// pass over the (IRID, Line) index, rather than once per line of the table.
+// pass over the (IRID, Line) index, and its type and amount are read from the same
+// index; the lines are counted per type before the few types are joined.
 const QString byMaintenanceType =
     QStringLiteral(" select top 2 MaintenanceType.code,MaintenanceType.id, ") +
-    QStringLiteral(" count(latestLines.irid) as totcount, sum(latestLines.amount) as totamount ") +
+    QStringLiteral(" case when byType.totcount is null then 0 else byType.totcount end as totcount, ") +
+    QStringLiteral(" byType.totamount as totamount ") +
     QStringLiteral(" from MaintenanceType left join ") +
-    QStringLiteral(" (select MaintenanceD.irid,MaintenanceD.type,MaintenanceD.amount from MaintenanceD inner join ") +
+    QStringLiteral(" (select MaintenanceD.type, count(*) as totcount, sum(MaintenanceD.amount) as totamount ") +
+    QStringLiteral(" from MaintenanceD inner join ") +
     QStringLiteral(" (select irid,max(line) as latestLine from MaintenanceD group by irid) as latest ") +
-    QStringLiteral(" on MaintenanceD.irid=latest.irid and MaintenanceD.line=latest.latestLine) as latestLines ") +
-    QStringLiteral(" on latestLines.type=MaintenanceType.id ") +
-    QStringLiteral(" group by MaintenanceType.id,MaintenanceType.code order by MaintenanceType.code ");
+    QStringLiteral(" on MaintenanceD.irid=latest.irid and MaintenanceD.line=latest.latestLine ") +
+    QStringLiteral(" group by MaintenanceD.type) as byType ") +
+    QStringLiteral(" on byType.type=MaintenanceType.id ") +
+    QStringLiteral(" order by MaintenanceType.code ");
 } // namespace Sql
 
 QString billFigure(const Recordset &bills)

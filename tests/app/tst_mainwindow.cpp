@@ -280,12 +280,28 @@ private Q_SLOTS:
         QCOMPARE(windowsOf<FrmAbout>(), 2);
     }
 
-    void commandsNotBuiltYetDoNothing()
+    void reportCommandsOpenANewReportEachTime_data()
     {
-        for (const char *name : {"mnuMaintenanceReport",
-                                 "mnuBillingReport", "mnuClientsByMaintenanceType", "mnuBillingPerformance"})
-            command(name)->trigger();
-        QVERIFY(m_window->mdiArea()->subWindowList().isEmpty());
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("maintenance") << QStringLiteral("mnuMaintenanceReport") << QStringLiteral("RptDueMaintenance");
+        QTest::newRow("billing") << QStringLiteral("mnuBillingReport") << QStringLiteral("RptDueBilling");
+        QTest::newRow("clients by type") << QStringLiteral("mnuClientsByMaintenanceType")
+                                         << QStringLiteral("frmClientbyMaintType");
+        QTest::newRow("billing performance") << QStringLiteral("mnuBillingPerformance")
+                                             << QStringLiteral("RptBillingPerformance");
+    }
+    void reportCommandsOpenANewReportEachTime()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, screen);
+        this->command(command.toLatin1().constData())->trigger();
+        this->command(command.toLatin1().constData())->trigger();
+        const QList<QMdiSubWindow *> windows = m_window->mdiArea()->subWindowList();
+        QCOMPARE(windows.size(), 2);
+        QVERIFY(windows.at(0)->widget() != windows.at(1)->widget());
+        for (QMdiSubWindow *window : windows)
+            QCOMPARE(window->widget()->objectName(), screen);
         QVERIFY(m_fakes->messages.shown.isEmpty());
     }
 

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 class TestDatabaseLayer : public DatabaseTest {
@@ -349,6 +350,63 @@ private Q_SLOTS:
         DbConnection().beginTrans();
         QVERIFY_THROWS_EXCEPTION(DbError, DbConnection().beginTrans());
         DbConnection().rollbackTrans();
+    }
+
+    // A file of the first schema version, whose maintenance index held the line
+    // number alone, is brought up to date by the first program that writes to it;
+    // a reader beside it changes nothing.
+    void olderFileIsUpgradedWithItsRowsIntact()
+    {
+        const int client = m_db->addClient(QStringLiteral("O'Brien"));
+        const int operation = m_db->addOperation(client, m_db->addItem(QStringLiteral("Pump")), 12.5);
+        m_db->addMaintenance(operation, 1, 1, 10.1, QDate(2025, 1, 1), QDate(2025, 12, 31));
+        m_db->addMaintenance(operation, 2, QVariant(), 0, QDate(), QDate());
+        m_db->exec(QStringLiteral("UPDATE MaintenanceD SET Amount = NULL WHERE Line = 2"));
+        m_db->addBill(operation, 1, 1, 99.99, QDate(2026, 1, 1));
+        m_db->exec(QStringLiteral("DROP INDEX MaintenanceD_IRID_Line"));
+        m_db->exec(QStringLiteral("CREATE INDEX MaintenanceD_IRID_Line ON MaintenanceD (IRID, Line)"));
+        m_db->exec(QStringLiteral("PRAGMA user_version=1"));
+
+        const auto state = [this](Connection::Access access) {
+            Connection connection;
+            connection.open(m_db->path(), access);
+            QStringList lines;
+            const auto read = [&](const QString &sql) {
+                QSqlQuery q = connection.queryNative(sql);
+                while (q.next()) {
+                    QStringList cells;
+                    for (int c = 0; c < q.record().count(); ++c)
+                        cells << (q.isNull(c) ? QStringLiteral("NULL") : q.value(c).toString());
+                    lines << cells.join(u'|');
+                }
+            };
+            for (const Schema::Table &table : Schema::tables())
+                read(QStringLiteral("SELECT '%1', * FROM %1 ORDER BY rowid").arg(table.name));
+            read(QStringLiteral("PRAGMA user_version"));
+            read(QStringLiteral("SELECT 'index', name FROM pragma_index_info('MaintenanceD_IRID_Line')"));
+            return lines;
+        };
+        const QStringList before = state(Connection::Access::ReadOnly);
+        QVERIFY(before.contains(QStringLiteral("1")));
+        QCOMPARE(before.filter(QStringLiteral("index|")),
+                 (QStringList{QStringLiteral("index|IRID"), QStringLiteral("index|Line")}));
+        QCOMPARE(state(Connection::Access::ReadOnly), before);
+
+        const QStringList after = state(Connection::Access::ReadWrite);
+        QCOMPARE(after.filter(QStringLiteral("index|")),
+                 (QStringList{QStringLiteral("index|IRID"), QStringLiteral("index|Line"), QStringLiteral("index|Type"),
+                              QStringLiteral("index|Amount")}));
+        QVERIFY(after.contains(QString::number(Schema::kVersion)));
+        const auto rows = [](const QStringList &lines) {
+            QStringList kept;
+            for (const QString &line : lines)
+                if (line.contains(u'|') && !line.startsWith(QStringLiteral("index|")))
+                    kept << line;
+            return kept;
+        };
+        QVERIFY(rows(before).size() > 10);
+        QCOMPARE(rows(after), rows(before));
+        QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     }
 };
 

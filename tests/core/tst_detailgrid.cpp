@@ -25,6 +25,7 @@ public:
             " (select code from BStatus where id=BillingD.status) as statusname,* from BillingD where IRID =%1 order by line");
         configure({
             .title = QStringLiteral("Test schedule"),
+            .detailTable = QStringLiteral("BillingD"),
             .handOverLabels = {QStringLiteral("lblinvoicebillingID"), QStringLiteral("lblclientid"),
                                QStringLiteral("lblitemid")},
             .parentKeyColumns = {QStringLiteral("IRID")},
@@ -79,6 +80,7 @@ public:
             QStringLiteral(" delete  from BillingFollowup where IRID= %1 and BID= %2 and line=%3 ");
         configure({
             .title = QStringLiteral("Test calls"),
+            .detailTable = QStringLiteral("BillingFollowup"),
             .handOverLabels = {QStringLiteral("lblIRID"), QStringLiteral("lblMID")},
             .parentKeyColumns = {QStringLiteral("IRID"), QStringLiteral("BID")},
             .columns = {{QStringLiteral("Line"), 500, DetailColumnKind::Line, QStringLiteral("Line")},
@@ -122,6 +124,8 @@ private Q_SLOTS:
     void emptyGridSaveDeletesTheStoredLines();
     void childRowsFollowTheirLine_data();
     void childRowsFollowTheirLine();
+    void openChildFollowsItsMovedLine_data();
+    void openChildFollowsItsMovedLine();
     void failedSaveRollsBackAndKeepsTheTyping();
     void failedDeleteRollsBack();
     void deleteKeyOnParentTouchesTheGridOnly_data();
@@ -465,6 +469,46 @@ void TestDetailGrid::childRowsFollowTheirLine()
              QStringLiteral("2:other"));
     // The new line has no calls; each kept line shows its own count.
     QCOMPARE(view->textMatrix(view->rows() - 1, 5), QStringLiteral("# Used:0"));
+}
+
+void TestDetailGrid::openChildFollowsItsMovedLine_data()
+{
+    QTest::addColumn<int>("shownLine");
+    QTest::addColumn<int>("operation");  // 0: the schedule's own
+    QTest::addColumn<QString>("lineAfter");
+    QTest::addColumn<QStringList>("rowsAfter");
+    QTest::newRow("line moved up") << 3 << 0 << "2" << QStringList{QStringLiteral("1|c|01-01-2024")};
+    QTest::newRow("line removed") << 2 << 0 << "" << QStringList{};
+    QTest::newRow("line kept its number") << 1 << 0 << "1" << QStringList{QStringLiteral("1|a|01-01-2024")};
+    QTest::newRow("another operation's line 3") << 3 << -1 << "3" << QStringList{QStringLiteral("1|other|01-01-2024")};
+}
+
+void TestDetailGrid::openChildFollowsItsMovedLine()
+{
+    QFETCH(int, shownLine);
+    QFETCH(int, operation);
+    QFETCH(QString, lineAfter);
+    QFETCH(QStringList, rowsAfter);
+    const int other = m_db->addOperation(m_client, m_item);
+    m_db->addFollowUp(other, 3, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("other"));
+    const QStringList remarks{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    for (int line = 1; line <= 3; ++line) {
+        m_db->addBill(m_operation, line, 1, line, QDate(2024, 5, line));
+        m_db->addFollowUp(m_operation, line, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), remarks.at(line - 1));
+    }
+    TestCalls calls;
+    calls.receive(ChildLineHandOver{operation < 0 ? other : m_operation, shownLine});
+    calls.show();
+    TestSchedule *schedule = openOn(m_operation);
+    grid(schedule)->removeRow(1);
+    click(schedule, QStringLiteral("Editbtn"));
+
+    QCOMPARE(label(&calls, QStringLiteral("lblMID")), lineAfter);
+    QCOMPARE(gridRows(grid(&calls)), rowsAfter);
+    // What it shows when it comes back to the front is what it holds now.
+    calls.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&calls));
+    QCOMPARE(gridRows(grid(&calls)).mid(0, rowsAfter.size()), rowsAfter);
 }
 
 void TestDetailGrid::failedSaveRollsBackAndKeepsTheTyping()

@@ -75,6 +75,24 @@ private Q_SLOTS:
                  m_fakes->appFolder() + QStringLiteral("/reports/Report.htm"));
     }
 
+    void valuesAreEscaped_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("escaped");
+        QTest::newRow("nothing to escape") << QStringLiteral("Acme Ltd 12.50") << QStringLiteral("Acme Ltd 12.50");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("every special character")
+            << QStringLiteral("a&b<c>d\"e'f") << QStringLiteral("a&amp;b&lt;c&gt;d&quot;e&#39;f");
+        QTest::newRow("special character last") << QStringLiteral("Smith &") << QStringLiteral("Smith &amp;");
+        QTest::newRow("beyond ASCII") << QStringLiteral("شركة <النور>") << QStringLiteral("شركة &lt;النور&gt;");
+    }
+    void valuesAreEscaped()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, escaped);
+        QCOMPARE(htmlEscape(value), escaped);
+    }
+
     void missingLogoRowMeansNoLogo()
     {
         m_db->exec(QStringLiteral("DELETE FROM Settings WHERE code='LogoName'"));

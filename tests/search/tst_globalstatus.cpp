@@ -126,15 +126,25 @@ private Q_SLOTS:
         m_db->addMaintenance(second, 1, 1, 30, today.addYears(-1), today.addDays(1));
         // third: a period without a type is counted nowhere.
         m_db->addMaintenance(third, 1, QVariant(), 40, today.addYears(-1), today.addDays(-1));
+        // Un-collected bills without a due date or an amount: outstanding, never due
+        // without a date, and nothing added to a sum without an amount.
+        m_db->addBill(third, 1, 1, 5, QDate());
+        m_db->addBill(third, 2, 1, 0, today);
+        m_db->exec(QStringLiteral("UPDATE BillingD SET Amount = NULL WHERE IRID = ? AND Line = 2"), {third});
+        // A contract without an end date never runs out; its latest line counts
+        // under its type, adding no amount.
+        const int fourth = m_db->addOperation(client, item);
+        m_db->addMaintenance(fourth, 1, 2, 0, QDate(), QDate());
+        m_db->exec(QStringLiteral("UPDATE MaintenanceD SET Amount = NULL WHERE IRID = ?"), {fourth});
 
         FrmGlobalStatus status;
         QVERIFY(refreshed(status));
-        QCOMPARE(label(status, "lblOT"), QStringLiteral("Total #:3 - Total Amount:150.31"));
-        QCOMPARE(label(status, "LBLundb"), QStringLiteral("Total #:2 - Total Amount:100.11"));
+        QCOMPARE(label(status, "lblOT"), QStringLiteral("Total #:5 - Total Amount:155.31"));
+        QCOMPARE(label(status, "LBLundb"), QStringLiteral("Total #:3 - Total Amount:100.11"));
         QCOMPARE(label(status, "lblundergarentee"), QStringLiteral("1"));
         QCOMPARE(label(status, "lblExpieredMaintenance"), QStringLiteral("1"));
         QCOMPARE(gridRows(status), (QStringList{QStringLiteral("Type Name|Total Number|Total Amount"),
-                                                QStringLiteral("Maintenance Contract|1|20.5"),
+                                                QStringLiteral("Maintenance Contract|2|20.5"),
                                                 QStringLiteral("Under Guarantee|1|30")}));
         QCOMPARE(label(status, "lblsyscurrency"), QStringLiteral("EUR"));
         QCOMPARE(label(status, "lbldateformat"), QStringLiteral("dd-MM-yyyy"));

@@ -33,6 +33,31 @@ protected:
         m_window->show();
         return QTest::qWaitForWindowActive(m_window.get());
     }
+    QMdiArea *area() const { return m_window->mdiArea(); }
+    // Lets queued work run and closed windows go.
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The open windows of one screen class, in the area's order.
+    template <class Screen>
+    QList<Screen *> windowsOf() const
+    {
+        QList<Screen *> found;
+        for (QMdiSubWindow *sub : area()->subWindowList())
+            if (auto *screen = qobject_cast<Screen *>(sub->widget()))
+                found << screen;
+        return found;
+    }
+    // The active window when it is of that screen class.
+    template <class Screen>
+    Screen *activeScreen() const
+    {
+        QMdiSubWindow *sub = area()->activeSubWindow();
+        return sub ? qobject_cast<Screen *>(sub->widget()) : nullptr;
+    }
+
     void closeMainWindow()
     {
         m_window.reset();

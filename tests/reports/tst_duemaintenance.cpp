@@ -1,0 +1,287 @@
+// The maintenance report as a person meets it: opened from the Reports menu, its
+// dates checked, its periods listed and printed, a line opened in its schedule.
+
+#include "reports/rptduemaintenance.h"
+#include "support/reportfixture.h"
+#include "support/screenharness.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QtTest>
+
+class TestDueMaintenance : public ReportTest {
+    Q_OBJECT
+
+private:
+    RptDueMaintenance *openReport() { return openFromMenu<RptDueMaintenance>(QStringLiteral("mnuMaintenanceReport")); }
+    static QCheckBox *spareParts(QWidget *screen)
+    {
+        return screen->findChild<QCheckBox *>(QStringLiteral("chkSpareParts"));
+    }
+    // Types the dates, picks the type (none when empty) and presses Display.
+    static void display(QWidget *screen, const QString &from, const QString &to, const QString &type)
+    {
+        typeDate(screen, QStringLiteral("TXTFromDate"), from);
+        typeDate(screen, QStringLiteral("TXTDueDate"), to);
+        choose(screen, QStringLiteral("cmbtype"), type);
+        click(screen, QStringLiteral("Exitbtn"));
+    }
+    static const QString guarantee() { return QStringLiteral("Under Guarantee"); }
+    static const QString contract() { return QStringLiteral("Maintenance Contract"); }
+
+private Q_SLOTS:
+    void init() { QVERIFY(openReportFixture()); }
+    void cleanup() { closeMainWindow(); }
+
+    void menuOpensANewReportEachTime()
+    {
+        RptDueMaintenance *first = openReport();
+        RptDueMaintenance *second = openReport();
+        QVERIFY(first && second && first != second);
+        QCOMPARE(area()->subWindowList().size(), 2);
+        QCOMPARE(second->windowTitle(), QStringLiteral("Maintenance Report by date and Type"));
+        QCOMPARE(captionOf(second, QStringLiteral("TXTFromDate")), QStringLiteral("From Date"));
+        QCOMPARE(captionOf(second, QStringLiteral("TXTDueDate")), QStringLiteral("To  Date"));
+        QCOMPARE(captionOf(second, QStringLiteral("cmbtype")), QStringLiteral("Type"));
+        QCOMPARE(spareParts(second)->text(), QStringLiteral("Spare Parts"));
+        QVERIFY(labelTexts(second).contains(
+            QStringLiteral("* To view detailed record information double click related line")));
+        QCOMPARE(button(second, QStringLiteral("Exitbtn"))->text(), QStringLiteral("Display"));
+        QCOMPARE(button(second, QStringLiteral("Command1"))->text(), QStringLiteral("Print"));
+        QCOMPARE(button(second, QStringLiteral("Command2"))->text(), QStringLiteral("E&xit"));
+        QCOMPARE(second->findChild<QLineEdit *>(QStringLiteral("TXTFromDate"))->text(), QStringLiteral("01-01-2026"));
+        QCOMPARE(second->findChild<QLineEdit *>(QStringLiteral("TXTDueDate"))->text(), QStringLiteral("13-12-2026"));
+        QCOMPARE(entries(second, QStringLiteral("cmbtype")),
+                 (QStringList{QStringLiteral("Extended Cover"), contract(), guarantee()}));
+        QCOMPARE(second->findChild<QComboBox *>(QStringLiteral("cmbtype"))->currentIndex(), -1);
+        QCOMPARE(grid(second)->columnCount(), 0);
+        QVERIFY(!button(second, QStringLiteral("Command1"))->isEnabled());
+        QVERIFY(!spareParts(second)->isEnabled());
+        QVERIFY(messageTexts().isEmpty());
+
+        click(second, QStringLiteral("Command2"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(area()->subWindowList().size(), 1);
+    }
+
+    void datesAreCheckedToDateFirst_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("to date not a day") << QStringLiteral("01-01-2026") << QStringLiteral("31-02-2026")
+                                           << QStringLiteral("Invalid Date");
+        QTest::newRow("to date empty") << QStringLiteral("01-01-2026") << QString() << QStringLiteral("Invalid Date");
+        QTest::newRow("both wrong, to date first") << QStringLiteral("32-01-2026") << QStringLiteral("01-13-2026")
+                                                   << QStringLiteral("Invalid Date");
+        QTest::newRow("from date empty") << QString() << QStringLiteral("13-12-2026")
+                                         << QStringLiteral("Invalid From Date");
+        QTest::newRow("from date incomplete") << QStringLiteral("01-01-20") << QStringLiteral("13-12-2026")
+                                              << QStringLiteral("Invalid From Date");
+    }
+    void datesAreCheckedToDateFirst()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, message);
+        RptDueMaintenance *screen = openReport();
+        display(screen, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), guarantee());
+        QCOMPARE(grid(screen)->rows(), 4);
+        spareParts(screen)->setChecked(true);
+
+        // A wrong date empties the list the last Display left.
+        display(screen, from, to, QString());
+        QCOMPARE(messageTexts(), QStringList{message});
+        QCOMPARE(m_fakes->messages.last().icon, MsgIcon::None);
+        QCOMPARE(m_fakes->messages.last().buttons, MsgButtons::Ok);
+        QCOMPARE(grid(screen)->rows(), 1);
+        QVERIFY(!button(screen, QStringLiteral("Command1"))->isEnabled());
+        QVERIFY(!spareParts(screen)->isEnabled());
+        QVERIFY(spareParts(screen)->isChecked());
+
+        // Print checks the same dates with the same messages and writes nothing.
+        button(screen, QStringLiteral("Command1"))->setEnabled(true);
+        click(screen, QStringLiteral("Command1"));
+        QCOMPARE(messageTexts(), (QStringList{message, message}));
+        QVERIFY(!QFile::exists(reportPath()));
+    }
+
+    void noTypeSelectedListsNothingAndSaysNothing()
+    {
+        RptDueMaintenance *screen = openReport();
+        display(screen, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), QString());
+        QCOMPARE(grid(screen)->rows(), 1);
+        QVERIFY(messageTexts().isEmpty());
+        QVERIFY(!button(screen, QStringLiteral("Command1"))->isEnabled());
+    }
+
+    void displayListsThePeriodsEndingInTheRange_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("lines");
+        // Both ends of the range are listed; a period without an amount shows the cell empty.
+        QTest::newRow("guarantee, ends of the range, ties by operation")
+            << QStringLiteral("01-01-2026") << guarantee()
+            << QStringList{
+                   QStringLiteral("1|INV-1 - REC-1|Acme & Co|Pump|100.00|01-01-2025|01-01-2026|Under Guarantee|yearly check|1|1|1"),
+                   QStringLiteral("1|INV-3 - REC-3|Acme & Co|Boiler|30.00|01-07-2025|30-06-2026|Under Guarantee||3|1|2"),
+                   QStringLiteral("1|INV-2 - |Beta|Boiler||14-12-2025|13-12-2026|Under Guarantee||2|2|2")};
+        QTest::newRow("guarantee, from the day after")
+            << QStringLiteral("02-01-2026") << guarantee()
+            << QStringList{
+                   QStringLiteral("1|INV-3 - REC-3|Acme & Co|Boiler|30.00|01-07-2025|30-06-2026|Under Guarantee||3|1|2"),
+                   QStringLiteral("1|INV-2 - |Beta|Boiler||14-12-2025|13-12-2026|Under Guarantee||2|2|2")};
+        QTest::newRow("contract, by end date")
+            << QStringLiteral("01-01-2026") << contract()
+            << QStringList{
+                   QStringLiteral("2|INV-4 - REC-4|Gamma|Pump|20.00|02-03-2025|01-03-2026|Maintenance Contract||4|3|1"),
+                   QStringLiteral("2|INV-1 - REC-1|Acme & Co|Pump|200.00|01-07-2025|30-06-2026|Maintenance Contract||1|1|1"),
+                   QStringLiteral("1|INV-5 - REC-5|Delta|Pump|50.00|02-09-2025|01-09-2026|Maintenance Contract||5|4|1")};
+    }
+    void displayListsThePeriodsEndingInTheRange()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, type);
+        QFETCH(QStringList, lines);
+        RptDueMaintenance *screen = openReport();
+        display(screen, from, QStringLiteral("13-12-2026"), type);
+        QVERIFY(messageTexts().isEmpty());
+        QCOMPARE(ScreenHarness::gridRows(grid(screen)), lines);
+        QVERIFY(button(screen, QStringLiteral("Command1"))->isEnabled());
+        QVERIFY(spareParts(screen)->isEnabled());
+    }
+
+    void gridHasTheReportsColumns()
+    {
+        RptDueMaintenance *screen = openReport();
+        display(screen, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), guarantee());
+        Grid *lines = grid(screen);
+        const QStringList headings{QStringLiteral("Line"),      QStringLiteral("Inv. Rec. Reference"),
+                                   QStringLiteral("Company Name"), QStringLiteral("Item Name"),
+                                   QStringLiteral("Amount"),    QStringLiteral("From Date"),
+                                   QStringLiteral("To Date"),   QStringLiteral("Type"),
+                                   QStringLiteral("Remark"),    QString(),
+                                   QString(),                   QString()};
+        const QList<int> twips{300, 1500, 1500, 1500, 1000, 1000, 1000, 1000, 2000};
+        QCOMPARE(lines->columnCount(), headings.size());
+        for (int c = 0; c < headings.size(); ++c) {
+            QCOMPARE(lines->textMatrix(0, c), headings.at(c));
+            QCOMPARE(lines->isColumnHidden(c), c >= 9);
+            if (c < 9)
+                QCOMPARE(lines->columnWidth(c),
+                         qMax(Grid::twipsToPixels(twips.at(c), lines), lines->horizontalHeader()->minimumSectionSize()));
+        }
+        QCOMPARE(lines->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    void typeHeldByNobodyFindsNothing()
+    {
+        RptDueMaintenance *screen = openReport();
+        display(screen, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), QStringLiteral("Extended Cover"));
+        QCOMPARE(messageTexts(), QStringList{QStringLiteral("Nothing can be found!!")});
+        QCOMPARE(m_fakes->messages.last().buttons, MsgButtons::Ok);
+        QCOMPARE(grid(screen)->rows(), 1);
+        QVERIFY(!button(screen, QStringLiteral("Command1"))->isEnabled());
+        QVERIFY(!spareParts(screen)->isEnabled());
+    }
+
+    void printWritesThePage_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("withSpareParts");
+        QTest::addColumn<QString>("goldenFile");
+        // Periods without spare parts get no sub-table; parts of periods outside the list are not read.
+        QTest::newRow("guarantee with spare parts") << guarantee() << true
+                                                    << QStringLiteral("maintenance-guarantee-parts.htm");
+        QTest::newRow("guarantee without spare parts") << guarantee() << false
+                                                       << QStringLiteral("maintenance-guarantee.htm");
+        QTest::newRow("contract, no period has parts") << contract() << true
+                                                       << QStringLiteral("maintenance-contract.htm");
+    }
+    void printWritesThePage()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, withSpareParts);
+        QFETCH(QString, goldenFile);
+        RptDueMaintenance *screen = openReport();
+        display(screen, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), type);
+        spareParts(screen)->setChecked(withSpareParts);
+        click(screen, QStringLiteral("Command1"));
+        QVERIFY(messageTexts().isEmpty());
+        const QByteArray expected = goldenPage(goldenFile);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(writtenPage(), expected);
+        QCOMPARE(m_fakes->desktop.opened, QList<QUrl>{QUrl::fromLocalFile(reportPath())});
+    }
+
+    void printReadsTheFieldsAsTheyAreNow()
+    {
+        RptDueMaintenance *screen = openReport();
+        display(screen, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), guarantee());
+        choose(screen, QStringLiteral("cmbtype"), contract());
+        spareParts(screen)->setChecked(true);
+        click(screen, QStringLiteral("Command1"));
+        QCOMPARE(writtenPage(), goldenPage(QStringLiteral("maintenance-contract.htm")));
+    }
+
+    void printFindingNothingWritesNoPage()
+    {
+        RptDueMaintenance *screen = openReport();
+        display(screen, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), guarantee());
+        typeDate(screen, QStringLiteral("TXTFromDate"), QStringLiteral("01-01-2030"));
+        typeDate(screen, QStringLiteral("TXTDueDate"), QStringLiteral("31-12-2030"));
+        click(screen, QStringLiteral("Command1"));
+        QVERIFY(messageTexts().isEmpty());
+        QVERIFY(!QFile::exists(reportPath()));
+        QVERIFY(m_fakes->desktop.opened.isEmpty());
+    }
+
+    void failureReadingSparePartsIsReportedAndWritesNoPage()
+    {
+        RptDueMaintenance *screen = openReport();
+        display(screen, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), guarantee());
+        spareParts(screen)->setChecked(true);
+        m_db->exec(QStringLiteral("DROP TABLE MaintSPareParts"));
+        click(screen, QStringLiteral("Command1"));
+        const QStringList shown = messageTexts();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown.at(0).startsWith(QStringLiteral("An error occured while opening the connection:")));
+        QVERIFY(shown.at(1).startsWith(QStringLiteral("Cannot continue this operation at this time,")));
+        QVERIFY(!QFile::exists(reportPath()));
+        QVERIFY(m_fakes->desktop.opened.isEmpty());
+        // The screen stays as it was.
+        QCOMPARE(grid(screen)->rows(), 4);
+        QVERIFY(button(screen, QStringLiteral("Command1"))->isEnabled());
+    }
+
+    void doubleClickHandsTheThreeIdsToANewSchedule()
+    {
+        int made = 0;
+        m_window->registerScreen(ScreenKinds::MaintenanceSchedule, [&made] {
+            ++made;
+            return new ScheduleProbe;
+        });
+        RptDueMaintenance *screen = openReport();
+        display(screen, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), contract());
+        doubleClickLine(grid(screen), 1);
+        area()->setActiveSubWindow(screen->subWindow());
+        doubleClickLine(grid(screen), 3);
+        QCOMPARE(made, 2);
+        QList<ScheduleHandOver> handed;
+        for (QMdiSubWindow *frame : area()->subWindowList(QMdiArea::CreationOrder))
+            if (auto *probe = qobject_cast<ScheduleProbe *>(frame->widget()))
+                handed << probe->handed;
+        QCOMPARE(handed.size(), 2);
+        QCOMPARE((QList<qint64>{handed.at(0).operationId, handed.at(0).clientId, handed.at(0).itemId}),
+                 (QList<qint64>{4, 3, 1}));
+        QCOMPARE((QList<qint64>{handed.at(1).operationId, handed.at(1).clientId, handed.at(1).itemId}),
+                 (QList<qint64>{5, 4, 1}));
+        QVERIFY(messageTexts().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDueMaintenance)
+#include "tst_duemaintenance.moc"
