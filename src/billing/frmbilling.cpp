@@ -71,6 +71,7 @@ frmBilling::frmBilling(QWidget *parent) : DetailGridScreen(parent)
     headerArea()->addWidget(m_header);
     configure({
         .title = QStringLiteral("Billing MGT"),
+        .detailTable = QStringLiteral("BillingD"),
         .handOverLabels = {QStringLiteral("lblinvoicebillingID"), QStringLiteral("lblclientid"),
                            QStringLiteral("lblitemid")},
         .parentKeyColumns = {QStringLiteral("IRID")},

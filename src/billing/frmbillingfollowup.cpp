@@ -27,6 +27,7 @@ frmbillingfollowup::frmbillingfollowup(QWidget *parent) : DetailGridScreen(paren
     setSharedKind(ScreenKinds::FollowUp);
     configure({
         .title = QStringLiteral("Billing Follow-up"),
+        .detailTable = QStringLiteral("BillingFollowup"),
         .handOverLabels = {QStringLiteral("lblIRID"), QStringLiteral("lblMID")},
         .parentKeyColumns = {QStringLiteral("IRID"), QStringLiteral("BID")},
         .columns = {{QStringLiteral("Line"), 500, DetailColumnKind::Line, QStringLiteral("Line")},

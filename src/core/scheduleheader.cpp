@@ -41,6 +41,8 @@ ScheduleHeader::ScheduleHeader(QWidget *parent) : QWidget(parent)
         auto *edit = new QLineEdit(this);
         edit->setObjectName(name);
         edit->setReadOnly(true);
+        // Shown only: Tab goes from the grid to the buttons.
+        edit->setFocusPolicy(Qt::ClickFocus);
         return edit;
     };
     m_clientName = field(QStringLiteral("txtclientname"));

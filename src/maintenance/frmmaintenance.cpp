@@ -1,28 +1,22 @@
 #include "frmmaintenance.h"
 
 #include "core/dates.h"
-#include "core/formfields.h"
 #include "core/handover.h"
 #include "core/money.h"
 #include "core/report.h"
+#include "core/scheduleheader.h"
 #include "core/services.h"
 #include "core/shell.h"
 #include "core/sqltext.h"
 
-#include <QGridLayout>
+#include <QBoxLayout>
 #include <QHash>
-#include <QLabel>
-#include <QLineEdit>
 
 namespace {
 
-// Every statement the screen runs; %1 is the operation, %2 the client, %3 the item
-// category, each as a whole number.
+// Every statement the screen runs; %1 is the operation as a whole number.
 namespace Sql {
 const QString codeList = QStringLiteral("select * from maintenancetype order by id");
-const QString client = QStringLiteral("select * from Clients where id = %1");
-const QString item = QStringLiteral("select * from Item where id = %1");
-const QString operation = QStringLiteral("select * from InvoiceReceipt where id = %1");
 const QString periods = QStringLiteral(
     "select (select count(*) from MaintSPareParts where IRID=MaintenanceD.IRID and MID=MaintenanceD.line) as SPCount, "
     "(select code from MaintenanceType where id=MaintenanceD.type) as propertytypename,* from MaintenanceD "
@@ -77,28 +71,8 @@ QString sparePartsTable(const QList<QStringList> &parts)
 FrmMaintenance::FrmMaintenance(QWidget *parent) : DetailGridScreen(parent)
 {
     setObjectName(QStringLiteral("FrmMaintenance"));
-    auto *fields = new QGridLayout;
-    const auto field = [this](const QString &name) {
-        QLineEdit *edit = newLineEdit(this, name, 32767);
-        edit->setReadOnly(true);
-        // Shown only: Tab goes from the grid to the buttons.
-        edit->setFocusPolicy(Qt::ClickFocus);
-        return edit;
-    };
-    m_clientName = field(QStringLiteral("txtclientname"));
-    m_itemCategory = field(QStringLiteral("txtitemcategory"));
-    m_itemReference = field(QStringLiteral("txtitemreference"));
-    m_invoice = field(QStringLiteral("txtinvoice"));
-    m_receipt = field(QStringLiteral("txtreceipt"));
-    const QList<std::pair<QString, QLineEdit *>> captions{
-        {QStringLiteral("Client Name"), m_clientName},   {QStringLiteral("Item Category"), m_itemCategory},
-        {QStringLiteral("Item Reference"), m_itemReference}, {QStringLiteral("Invoice"), m_invoice},
-        {QStringLiteral("Receipt"), m_receipt}};
-    for (int i = 0; i < captions.size(); ++i) {
-        fields->addWidget(newCaption(this, captions.at(i).first, captions.at(i).second), i / 2, (i % 2) * 2);
-        fields->addWidget(captions.at(i).second, i / 2, (i % 2) * 2 + 1);
-    }
-    headerArea()->addLayout(fields);
+    m_header = new ScheduleHeader(this);
+    headerArea()->addWidget(m_header);
 
     configure({
         .title = QStringLiteral("Maintenance MGT"),
@@ -136,31 +110,7 @@ FrmMaintenance::FrmMaintenance(QWidget *parent) : DetailGridScreen(parent)
 
 void FrmMaintenance::showHeader()
 {
-    m_clientName->clear();
-    const auto firstRow = [this](const QString &sql, int position, const std::function<void(const Recordset &)> &show) {
-        if (handOver(position).trimmed().isEmpty())
-            return;
-        Recordset rs = query(QString(sql).arg(handOverNumber(position)));
-        if (!rs.isEmpty())
-            show(rs);
-        rs.close();
-    };
-    firstRow(Sql::client, 1, [this](const Recordset &rs) {
-        m_clientName->setText(rs.text(QStringLiteral("companyname")).trimmed());
-    });
-    firstRow(Sql::item, 2, [this](const Recordset &rs) {
-        m_itemCategory->setText(rs.text(QStringLiteral("itemname")).trimmed());
-    });
-    firstRow(Sql::operation, 0, [this](const Recordset &rs) {
-        // An empty reference leaves the field as it was.
-        const auto keep = [&rs](QLineEdit *edit, const QString &column) {
-            if (const QString value = rs.text(column); !value.isEmpty())
-                edit->setText(value);
-        };
-        keep(m_invoice, QStringLiteral("InvoiveRef"));
-        keep(m_receipt, QStringLiteral("ReceiptRef"));
-        keep(m_itemReference, QStringLiteral("OriginalItemNameRef"));
-    });
+    m_header->showOperation(handOver(0), handOver(1), handOver(2));
 }
 
 void FrmMaintenance::afterEdit(int row, int column)

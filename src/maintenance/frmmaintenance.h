@@ -2,7 +2,7 @@
 
 #include "core/detailgrid.h"
 
-class QLineEdit;
+class ScheduleHeader;
 
 // The maintenance periods of one operation: type, amount, from and to dates and a
 // remark per period, the spare parts of a stored period behind F3, and a printed
@@ -20,9 +20,5 @@ protected:
     void print() override;
 
 private:
-    QLineEdit *m_clientName;
-    QLineEdit *m_itemCategory;
-    QLineEdit *m_itemReference;
-    QLineEdit *m_invoice;
-    QLineEdit *m_receipt;
+    ScheduleHeader *m_header;
 };

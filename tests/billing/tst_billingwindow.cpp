@@ -167,6 +167,29 @@ private Q_SLOTS:
                      .toInt(),
                  0);
     }
+
+    void openFollowUpWindowFollowsItsBillWhenASaveMovesIt()
+    {
+        addBillsWithCalls(m_operation, 3);
+        frmBilling *schedule = openSchedule(m_operation);
+        QVERIFY(schedule);
+        frmbillingfollowup *followUp = followUpOf(schedule, 3);
+        QVERIFY(followUp);
+        // Bill 1 leaves the schedule: the window's bill is line 2 now, and its call
+        // is still the one shown and saved there.
+        area()->setActiveSubWindow(schedule->subWindow());
+        m_fakes->messages.answers = {MsgAnswer::Yes};
+        pressKey(schedule, 1, Qt::Key_Delete);
+        click(schedule, QStringLiteral("Editbtn"));
+        QCOMPARE(label(followUp, QStringLiteral("lblMID")), QStringLiteral("2"));
+        area()->setActiveSubWindow(followUp->subWindow());
+        QCOMPARE(gridRows(grid(followUp)), QStringList{QStringLiteral("1|call on bill 3|03-01-2024|03-02-2024")});
+        click(followUp, QStringLiteral("Editbtn"));
+        QCOMPARE(m_db->scalar(QStringLiteral("select group_concat(BID || ':' || Remark, ' ') from "
+                                             "(select * from BillingFollowup order by BID, Line)"))
+                     .toString(),
+                 QStringLiteral("1:call on bill 2 2:call on bill 3"));
+    }
 };
 
 QTEST_MAIN(TestBillingWindow)

@@ -126,6 +126,9 @@ void TestFrmBilling::headerAndBillsShowTheOperation()
     QCOMPARE(header, (QStringList{QStringLiteral("Beta Ltd"), QStringLiteral("Boiler"), QStringLiteral("SN-1"),
                                   QStringLiteral("INV-7"), QStringLiteral("REC-7")}));
     QVERIFY(line(screen, QStringLiteral("txtinvoice"))->isReadOnly());
+    // The header is shown only: Tab from the last button comes round to the grid.
+    button(screen, QStringLiteral("Exitbtn"))->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(tabOrder(1), QStringList{QStringLiteral("MGrid")});
 
     Grid *view = grid(screen);
     QStringList headings;
