@@ -33,6 +33,31 @@ protected:
         m_window->show();
         return QTest::qWaitForWindowActive(m_window.get());
     }
+    QMdiArea *area() const { return m_window->mdiArea(); }
+    // Lets queued work run and closed windows go.
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The screen of the window in front, when it is of that kind.
+    template <class Screen>
+    Screen *activeScreen() const
+    {
+        QMdiSubWindow *active = area()->activeSubWindow();
+        return active ? qobject_cast<Screen *>(active->widget()) : nullptr;
+    }
+    // The open windows of a kind; a closed frame that lingers hidden is not one.
+    template <class Screen>
+    QList<Screen *> windowsOf() const
+    {
+        QList<Screen *> found;
+        for (QMdiSubWindow *sub : area()->subWindowList())
+            if (auto *screen = qobject_cast<Screen *>(sub->widget()); screen && !sub->isHidden())
+                found << screen;
+        return found;
+    }
+
     void closeMainWindow()
     {
         m_window.reset();
