@@ -187,21 +187,12 @@ private Q_SLOTS:
 
     void doubleClickHandsTheThreeIdsToANewSchedule()
     {
-        int made = 0;
-        m_window->registerScreen(ScreenKinds::BillingSchedule, [&made] {
-            ++made;
-            return new ScheduleProbe;
-        });
+        const auto made = probeSchedules(ScreenKinds::BillingSchedule);
         RptBillingPerformance *screen = openReport();
         display(screen, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), uncollected(), QStringLiteral("2"));
         doubleClickLine(grid(screen), 1);
-        QCOMPARE(made, 1);
-        auto *probe = qobject_cast<ScheduleProbe *>(area()->activeSubWindow()->widget());
-        QVERIFY(probe);
-        QCOMPARE(probe->handed.size(), 1);
-        QCOMPARE((QList<qint64>{probe->handed.at(0).operationId, probe->handed.at(0).clientId,
-                                probe->handed.at(0).itemId}),
-                 (QList<qint64>{1, 1, 1}));
+        QCOMPARE(*made, 1);
+        QCOMPARE(handedSchedules(), (QList<QList<qint64>>{{1, 1, 1}}));
     }
 };
 

@@ -201,26 +201,14 @@ private Q_SLOTS:
 
     void doubleClickHandsTheThreeIdsToANewSchedule()
     {
-        int made = 0;
-        m_window->registerScreen(ScreenKinds::BillingSchedule, [&made] {
-            ++made;
-            return new ScheduleProbe;
-        });
+        const auto made = probeSchedules(ScreenKinds::BillingSchedule);
         RptDueBilling *screen = openReport();
         display(screen, 0, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), uncollected());
         doubleClickLine(grid(screen), 3);
         area()->setActiveSubWindow(screen->subWindow());
         doubleClickLine(grid(screen), 2);
-        QCOMPARE(made, 2);
-        QList<ScheduleHandOver> handed;
-        for (QMdiSubWindow *frame : area()->subWindowList(QMdiArea::CreationOrder))
-            if (auto *probe = qobject_cast<ScheduleProbe *>(frame->widget()))
-                handed << probe->handed;
-        QCOMPARE(handed.size(), 2);
-        QCOMPARE((QList<qint64>{handed.at(0).operationId, handed.at(0).clientId, handed.at(0).itemId}),
-                 (QList<qint64>{4, 3, 1}));
-        QCOMPARE((QList<qint64>{handed.at(1).operationId, handed.at(1).clientId, handed.at(1).itemId}),
-                 (QList<qint64>{2, 2, 2}));
+        QCOMPARE(*made, 2);
+        QCOMPARE(handedSchedules(), (QList<QList<qint64>>{{4, 3, 1}, {2, 2, 2}}));
         QVERIFY(messageTexts().isEmpty());
     }
 };

@@ -209,3 +209,23 @@ QByteArray ReportTest::goldenPage(const QString &name) const
     const QString date = QLocale::system().toString(m_fakes->clock.date, QLocale::ShortFormat);
     return file.readAll().replace("{DATE}", date.toUtf8());
 }
+
+std::shared_ptr<int> ReportTest::probeSchedules(const QString &kind)
+{
+    auto made = std::make_shared<int>(0);
+    m_window->registerScreen(kind, [made] {
+        ++*made;
+        return new ScheduleProbe;
+    });
+    return made;
+}
+
+QList<QList<qint64>> ReportTest::handedSchedules() const
+{
+    QList<QList<qint64>> handed;
+    for (QMdiSubWindow *frame : area()->subWindowList(QMdiArea::CreationOrder))
+        if (auto *probe = qobject_cast<ScheduleProbe *>(frame->widget()))
+            for (const ScheduleHandOver &value : probe->handed)
+                handed << QList<qint64>{value.operationId, value.clientId, value.itemId};
+    return handed;
+}

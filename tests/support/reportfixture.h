@@ -11,6 +11,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include <memory>
+
 class TestDatabase;
 
 // The one database the report tests read, with "today" the fake clock's 13-12-2026
@@ -58,7 +60,12 @@ protected:
     // From init(): the main window over the fixture, company "Test Company".
     bool openReportFixture();
 
-    QMdiArea *area() const { return m_window->mdiArea(); }
+    // Puts a probe in the place of the schedule screens of that kind (the count of
+    // probes made so far is returned), so a double click's hand-over can be read.
+    std::shared_ptr<int> probeSchedules(const QString &kind);
+    // The operation, client and item category handed to each probe, oldest first.
+    QList<QList<qint64>> handedSchedules() const;
+
     // Triggers the menu command and returns the window it opened.
     template <class Screen>
     Screen *openFromMenu(const QString &command)
