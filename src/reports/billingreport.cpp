@@ -36,10 +36,15 @@ QList<CellSource> cellsOf(Remark remark, bool grid)
 
 } // namespace
 
+QList<CellSource> gridCells(Remark remark)
+{
+    return cellsOf(remark, true);
+}
+
 QList<QStringList> gridLines(const QString &statement, Remark remark)
 {
     RowStream bills(statement);
-    return allLines(bills, cellsOf(remark, true));
+    return allLines(bills, gridCells(remark));
 }
 
 QString printedHeader()

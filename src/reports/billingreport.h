@@ -12,6 +12,8 @@ namespace BillingLines {
 // Which remark a line shows: the bill's own, or the follow-up call's.
 enum class Remark { Bill, FollowUp };
 
+// The grid's cells of a bill line.
+QList<CellSource> gridCells(Remark remark);
 // The grid lines of every bill the statement returns, in its order.
 QList<QStringList> gridLines(const QString &statement, Remark remark);
 

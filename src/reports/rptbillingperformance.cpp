@@ -134,13 +134,10 @@ void RptBillingPerformance::display()
         showMessage(QStringLiteral("Invalid Follow-up Number"));
         return;
     }
-    const QList<QStringList> lines = BillingPerformance::gridLines(
-        {*range, codeFilter(m_status), BillingPerformance::minimumCalls(m_minimumCalls->currentText())});
-    if (lines.isEmpty()) {
+    const BillingPerformance::Filter chosen{*range, codeFilter(m_status),
+                                            BillingPerformance::minimumCalls(m_minimumCalls->currentText())};
+    if (!showLines(BillingPerformance::displayStatement(chosen), BillingLines::gridCells(BillingLines::Remark::Bill)))
         showNothingFound();
-        return;
-    }
-    showLines(lines);
 }
 
 void RptBillingPerformance::print()

@@ -154,12 +154,9 @@ void RptDueBilling::display()
     const std::optional<DateRange> range = checkedRange();
     if (!range || !selectedCode(m_status))
         return;
-    const QList<QStringList> lines = DueBilling::gridLines(filter(*range));
-    if (lines.isEmpty()) {
+    const DueBilling::Filter chosen = filter(*range);
+    if (!showLines(DueBilling::statement(chosen), BillingLines::gridCells(DueBilling::remarkOf(chosen.mode))))
         showNothingFound();
-        return;
-    }
-    showLines(lines);
 }
 
 void RptDueBilling::print()

@@ -182,13 +182,11 @@ void RptDueMaintenance::display()
     const std::optional<DateRange> range = checkedRange();
     if (!range || !selectedCode(m_type))
         return;
-    const QList<QStringList> lines = DueMaintenance::gridLines({*range, codeFilter(m_type)});
-    if (lines.isEmpty()) {
+    if (!showLines(DueMaintenance::displayStatement({*range, codeFilter(m_type)}), DueMaintenance::gridCells())) {
         showNothingFound();
         return;
     }
     m_spareParts->setEnabled(true);
-    showLines(lines);
 }
 
 void RptDueMaintenance::print()
