@@ -40,7 +40,8 @@ QString display(const Filter &filter)
                   QStringLiteral(" BillingD.* from BillingD,InvoiceReceipt ") +
                   QStringLiteral(" where  InvoiceReceipt.id=BillingD.irid and ") + dueBetween(filter.range);
     if (filter.status)
-        sql += QStringLiteral(" and BillingD.status =") + QString::number(*filter.status);
+        // As a sum, so that the bills are read in list order rather than by status and sorted.
+        sql += QStringLiteral(" and BillingD.status + 0 =") + QString::number(*filter.status);
     return sql + enoughCalls(filter) + QStringLiteral(" order by BillingD.line, BillingD.irid  ");
 }
 
