@@ -23,8 +23,6 @@ struct FollowUpTableMarkup {
     QString table;
     QString captionRow;
 };
-// The bill's follow-up calls as a sub-table following its row; empty without calls.
-QString followUpTable(DetailRows &calls, qint64 irid, qint64 line, const FollowUpTableMarkup &markup);
 // Headings of the printed page.
 QString printedHeader();
 // One printed row per bill to the end of the stream, each followed by its calls

@@ -49,6 +49,9 @@ QStringList LineCells::current() const
         case CellKind::Text:
             cells << trimmedText(value);
             break;
+        case CellKind::Stored:
+            cells << (value.isNull() ? QString() : value.toString());
+            break;
         case CellKind::Amount:
             cells << fixedAmount(value);
             break;

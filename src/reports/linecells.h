@@ -15,6 +15,7 @@ class RowStream;
 enum class CellKind {
     Number,      // plain decimal
     Text,        // trimmed
+    Stored,      // as stored
     Amount,      // "########0.00"
     Date,        // "dd-MM-yyyy", empty when not a date
     References,  // field and otherField trimmed, joined by " - "
