@@ -1,6 +1,7 @@
-// The four reports: a year's Display (the statement and the grid's cells alone, and
-// through the window with the grid filled, which is how long the window is held)
-// and a year's Print with the sub-tables.
+// The four reports: a year's Display (the statement and the grid's cells alone; and
+// through the window: the wait for the first rows, the longest the window is held
+// while the rest fills, and the wait until every row is in) and a year's Print with
+// the sub-tables.
 #include "benchrunner.h"
 
 #include "core/datebox.h"
@@ -13,6 +14,7 @@
 #include "reports/rptduemaintenance.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QUrl>
@@ -71,30 +73,55 @@ void registerPrint(const QString &name, const QStringList &tables, std::function
     });
 }
 
+// What a run of a report window measures after the fields are set.
+enum class WindowMeasure {
+    FirstScreenful,  // Display clicked until the first rows are painted
+    LongestHeld,     // the longest the window is held while the rest fills
+    EveryRowIn,      // Display clicked until the last row is in the grid
+};
+
 // A report window opened once per size; each run sets its fields as a user would
-// and presses Display, so the figure is how long the window is held.
+// and presses Display.
 template <class Screen>
-void registerWindowDisplay(const QString &name, const QStringList &tables,
-                           std::function<void(Screen &)> setFields)
+void registerWindowDisplay(const QString &name, const QStringList &tables, std::function<void(Screen &)> setFields)
 {
-    auto window = std::make_shared<std::unique_ptr<Screen>>();
-    registerBenchAction({
-        .name = name,
-        .tables = tables,
-        .run = [window, setFields](BenchContext &) -> qint64 {
-            Screen &screen = **window;
-            setFields(screen);
-            screen.template findChild<QPushButton *>(QStringLiteral("Exitbtn"))->click();
-            return screen.template findChild<Grid *>(QStringLiteral("MyGrid"))->rowCount();
-        },
-        .prepare = [window](BenchContext &) {
-            *window = std::make_unique<Screen>();
-            (*window)->show();
-            settleEvents();
-        },
-        .finish = [window](BenchContext &) { window->reset(); },
-        .runs = 3,
-    });
+    static const struct {
+        WindowMeasure measure;
+        const char *described;
+    } kMeasures[] = {{WindowMeasure::FirstScreenful, " (window, first screenful shown)"},
+                     {WindowMeasure::LongestHeld, " (window, longest held while the rest fills)"},
+                     {WindowMeasure::EveryRowIn, " (window, until every row is in)"}};
+    for (const auto &measured : kMeasures) {
+        auto window = std::make_shared<std::unique_ptr<Screen>>();
+        registerBenchAction({
+            .name = name + QLatin1String(measured.described),
+            .tables = tables,
+            .run = [window, setFields, measure = measured.measure](BenchContext &context) -> qint64 {
+                Screen &screen = **window;
+                setFields(screen);
+                auto *grid = screen.template findChild<Grid *>(QStringLiteral("MyGrid"));
+                QElapsedTimer timer;
+                timer.start();
+                screen.template findChild<QPushButton *>(QStringLiteral("Exitbtn"))->click();
+                grid->viewport()->repaint();
+                if (measure == WindowMeasure::FirstScreenful)
+                    context.measuredMs = double(timer.nsecsElapsed()) / 1e6;
+                const double held = longestHoldWhile([&screen] { return screen.isFilling(); });
+                if (measure == WindowMeasure::LongestHeld)
+                    context.measuredMs = held;
+                else if (measure == WindowMeasure::EveryRowIn)
+                    context.measuredMs = double(timer.nsecsElapsed()) / 1e6;
+                return grid->rowCount();
+            },
+            .prepare = [window](BenchContext &) {
+                *window = std::make_unique<Screen>();
+                (*window)->show();
+                settleEvents();
+            },
+            .finish = [window](BenchContext &) { window->reset(); },
+            .runs = 3,
+        });
+    }
 }
 
 void setRange(QWidget &screen)
@@ -121,7 +148,7 @@ const int maintenance = [] {
         .runs = 3,
     });
     registerWindowDisplay<RptDueMaintenance>(
-        QStringLiteral("Report maintenance, a year of contracts (window held while the grid fills)"),
+        QStringLiteral("Report maintenance, a year of contracts"),
         maintenanceTables, [](RptDueMaintenance &screen) {
             setRange(screen);
             chooseCode(screen, QStringLiteral("cmbtype"), kContract);
@@ -144,7 +171,7 @@ const int billing = [] {
             .runs = 3,
         });
         registerWindowDisplay<RptDueBilling>(
-            QStringLiteral("Report billing, ") + described + QStringLiteral(" (window held while the grid fills)"),
+            QStringLiteral("Report billing, ") + described,
             billingTables, [mode](RptDueBilling &screen) {
                 setRange(screen);
                 chooseCode(screen, QStringLiteral("cmbstatus"), kCollected);
@@ -169,7 +196,7 @@ const int performance = [] {
         .runs = 3,
     });
     registerWindowDisplay<RptBillingPerformance>(
-        QStringLiteral("Report billing performance, a year, 2 calls or more (window held while the grid fills)"),
+        QStringLiteral("Report billing performance, a year, 2 calls or more"),
         billingTables, [](RptBillingPerformance &screen) {
             setRange(screen);
             chooseCode(screen, QStringLiteral("cmbstatus"), kCollected);

@@ -73,6 +73,15 @@ QList<Table> buildTables()
 const char *const kMaintenanceByOperation =
     "CREATE INDEX MaintenanceD_IRID_Line ON MaintenanceD (IRID, Line, Type, Amount)";
 
+// Bills and their follow-up calls in the order the billing reports list them (bill
+// line, then operation), so a long list comes out in order as it is read instead of
+// after a sort of every row; the dates and the status ride along so that the rows
+// outside the range are passed over in the index.
+const char *const kBillsInListOrder =
+    "CREATE INDEX IF NOT EXISTS BillingD_Line_IRID ON BillingD (Line, IRID, DueDate, status)";
+const char *const kCallsInListOrder =
+    "CREATE INDEX IF NOT EXISTS BillingFollowup_BID_IRID_Line ON BillingFollowup (BID, IRID, Line, FollowUpDate)";
+
 // Column pairs the screens join or filter on.
 const char *const kIndexes[] = {
     kMaintenanceByOperation,
@@ -87,6 +96,8 @@ const char *const kIndexes[] = {
     "CREATE INDEX BillingFollowup_IRID_BID ON BillingFollowup (IRID, BID)",
     "CREATE INDEX InvoiceReceipt_ClientID ON InvoiceReceipt (ClientID)",
     "CREATE INDEX InvoiceReceipt_ItemID ON InvoiceReceipt (ItemID)",
+    kBillsInListOrder,
+    kCallsInListOrder,
 };
 
 // What each version adds to the one before it; a file is brought up to date one
@@ -99,6 +110,7 @@ const QList<Upgrade> &upgrades()
 {
     static const QList<Upgrade> steps = {
         {2, {"DROP INDEX IF EXISTS MaintenanceD_IRID_Line", kMaintenanceByOperation}},
+        {3, {kBillsInListOrder, kCallsInListOrder}},
     };
     return steps;
 }

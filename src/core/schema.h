@@ -8,7 +8,7 @@ class Connection;
 // The eleven tables of a native database file and the rows the program needs.
 namespace Schema {
 
-inline constexpr int kVersion = 2;
+inline constexpr int kVersion = 3;
 
 struct Column {
     QString name;

@@ -8,6 +8,8 @@
 #include "core/sqltext.h"
 #include "reports/linecells.h"
 
+#include <optional>
+
 namespace BillingLines {
 
 namespace {
@@ -34,12 +36,36 @@ QList<CellSource> cellsOf(Remark remark, bool grid)
             {QStringLiteral("irid"), CellKind::Number}};
 }
 
+// The bill's follow-up calls as a sub-table following its row; empty without calls.
+QString followUpTable(DetailRows &calls, const LineCells &callCells, qint64 irid, qint64 line,
+                      const FollowUpTableMarkup &markup)
+{
+    if (!calls.atParent(irid, line))
+        return {};
+    QString table = QStringLiteral("<Tr><td bgcolor=ffffff></td><tD colspan=5 bgcolor=ffffff>") + markup.table +
+                    markup.captionRow +
+                    QStringLiteral("<tr><td bgcolor='#d9d9d9'><b>Remark</b></td><td bgcolor='#d9d9d9'><b>Creation "
+                                   "Date</b></td><td bgcolor='#d9d9d9'><b>Follow-up Date</b></td></tr>");
+    for (; calls.atParent(irid, line); calls.next()) {
+        const QStringList cells = callCells.current();
+        table += QStringLiteral("<tr><td bgcolor=ffffff>") + htmlEscape(cells.at(0)) +
+                 QStringLiteral("</td><td bgcolor=ffffff>") + cells.at(1) + QStringLiteral("</td><td bgcolor=ffffff>") +
+                 cells.at(2) + QStringLiteral("</td></tr>");
+    }
+    return table + QStringLiteral("</table></tD></Tr>");
+}
+
 } // namespace
+
+QList<CellSource> gridCells(Remark remark)
+{
+    return cellsOf(remark, true);
+}
 
 QList<QStringList> gridLines(const QString &statement, Remark remark)
 {
     RowStream bills(statement);
-    return allLines(bills, cellsOf(remark, true));
+    return allLines(bills, gridCells(remark));
 }
 
 QString printedHeader()
@@ -53,28 +79,19 @@ void printLines(RowStream &bills, Remark remark, DetailRows *calls, const Follow
     const LineCells cells(bills, cellsOf(remark, false));
     const int irid = bills.columnIndex(QStringLiteral("irid"));
     const int line = bills.columnIndex(QStringLiteral("line"));
+    // Looked up once: a long page has more calls than bills.
+    std::optional<LineCells> callCells;
+    if (calls && !calls->atEnd())
+        callCells.emplace(*calls, QList<CellSource>{{QStringLiteral("remark"), CellKind::Stored},
+                                                    {QStringLiteral("creationdate"), CellKind::Date},
+                                                    {QStringLiteral("FollowUpDate"), CellKind::Date}});
     for (; !bills.atEnd(); bills.next()) {
         QString printed = reportDataRow(cells.current());
-        if (calls)
-            printed += followUpTable(*calls, bills.value(irid).toLongLong(), bills.value(line).toLongLong(), markup);
+        if (callCells)
+            printed += followUpTable(*calls, *callCells, bills.value(irid).toLongLong(), bills.value(line).toLongLong(),
+                                     markup);
         WriteReportLine(printed);
     }
-}
-
-QString followUpTable(DetailRows &calls, qint64 irid, qint64 line, const FollowUpTableMarkup &markup)
-{
-    if (!calls.atParent(irid, line))
-        return {};
-    QString table = QStringLiteral("<Tr><td bgcolor=ffffff></td><tD colspan=5 bgcolor=ffffff>") + markup.table +
-                    markup.captionRow +
-                    QStringLiteral("<tr><td bgcolor='#d9d9d9'><b>Remark</b></td><td bgcolor='#d9d9d9'><b>Creation "
-                                   "Date</b></td><td bgcolor='#d9d9d9'><b>Follow-up Date</b></td></tr>");
-    for (; calls.atParent(irid, line); calls.next())
-        table += QStringLiteral("<tr><td bgcolor=ffffff>") + htmlEscape(calls.text(QStringLiteral("remark"))) +
-                 QStringLiteral("</td><td bgcolor=ffffff>") + Dates::toDisplay(calls.value(QStringLiteral("creationdate"))) +
-                 QStringLiteral("</td><td bgcolor=ffffff>") + Dates::toDisplay(calls.value(QStringLiteral("FollowUpDate"))) +
-                 QStringLiteral("</td></tr>");
-    return table + QStringLiteral("</table></tD></Tr>");
 }
 
 } // namespace BillingLines

@@ -12,6 +12,8 @@ namespace BillingLines {
 // Which remark a line shows: the bill's own, or the follow-up call's.
 enum class Remark { Bill, FollowUp };
 
+// The grid's cells of a bill line.
+QList<CellSource> gridCells(Remark remark);
 // The grid lines of every bill the statement returns, in its order.
 QList<QStringList> gridLines(const QString &statement, Remark remark);
 
@@ -21,8 +23,6 @@ struct FollowUpTableMarkup {
     QString table;
     QString captionRow;
 };
-// The bill's follow-up calls as a sub-table following its row; empty without calls.
-QString followUpTable(DetailRows &calls, qint64 irid, qint64 line, const FollowUpTableMarkup &markup);
 // Headings of the printed page.
 QString printedHeader();
 // One printed row per bill to the end of the stream, each followed by its calls

@@ -4,6 +4,9 @@
 #include "core/entermovesfocus.h"
 #include "core/errors.h"
 #include "core/formfields.h"
+#include "core/globals.h"
+#include "core/gridfeed.h"
+#include "core/recordset.h"
 #include "core/services.h"
 #include "core/sqltext.h"
 
@@ -17,7 +20,8 @@
 DateRangeReport::DateRangeReport(const QString &name, const QString &title, const QString &toCaption,
                                  QWidget *parent)
     : ChildWindow(parent), m_from(new DateBox(this)), m_to(new DateBox(this)), m_grid(new Grid(this)),
-      m_print(new QPushButton(QStringLiteral("Print"), this)), m_fields(new QGridLayout)
+      m_print(new QPushButton(QStringLiteral("Print"), this)), m_feed(new GridFeed(m_grid)),
+      m_fields(new QGridLayout)
 {
     setObjectName(name);
     setWindowTitle(title);
@@ -97,8 +101,14 @@ std::optional<DateRange> DateRangeReport::checkedRange() const
     return range;
 }
 
+bool DateRangeReport::isFilling() const
+{
+    return m_feed->isFilling();
+}
+
 void DateRangeReport::clearResult()
 {
+    m_feed->stop();
     m_grid->clearRows();
     m_print->setEnabled(false);
 }
@@ -108,18 +118,30 @@ void DateRangeReport::showNothingFound()
     showMessage(QStringLiteral("Nothing can be found!!"));
 }
 
-void DateRangeReport::showLines(const QList<QStringList> &lines)
+bool DateRangeReport::showLines(const QString &jetSql, const QList<CellSource> &cells)
 {
-    if (m_grid->columnCount() == 0)
+    const bool hadColumns = m_grid->columnCount() > 0;
+    if (!hadColumns)
         m_grid->setColumns(columns());
-    fillGrid(lines);
+    // Columns appear with the first lines found, not before.
+    const auto restoreColumns = [this, hadColumns] {
+        if (!hadColumns)
+            m_grid->setColumnCount(0);
+    };
+    int shown = 0;
+    try {
+        shown = m_feed->start(DbConnection().path(), jetSql, feedCells(cells));
+    } catch (const DbError &error) {
+        restoreColumns();
+        showOpenFailure(error);
+        throw;
+    }
+    if (shown == 0) {
+        restoreColumns();
+        return false;
+    }
     m_print->setEnabled(true);
-}
-
-// The one place the lines reach the grid, so that a fill in batches replaces it alone.
-void DateRangeReport::fillGrid(const QList<QStringList> &lines)
-{
-    m_grid->setDataRows(lines);
+    return true;
 }
 
 qint64 DateRangeReport::cellNumber(int line, int column) const

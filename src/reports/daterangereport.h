@@ -3,6 +3,7 @@
 #include "core/childwindow.h"
 #include "core/grid.h"
 #include "reports/codelist.h"
+#include "reports/linecells.h"
 
 #include <QDate>
 #include <QList>
@@ -11,6 +12,7 @@
 #include <optional>
 
 class DateBox;
+class GridFeed;
 class QComboBox;
 class QGridLayout;
 class QPushButton;
@@ -28,6 +30,8 @@ class DateRangeReport : public ChildWindow {
     Q_OBJECT
 public:
     QSize sizeHint() const override;
+    // Whether lines found are still being added to the grid.
+    bool isFilling() const;
 
 protected:
     DateRangeReport(const QString &name, const QString &title, const QString &toCaption,
@@ -42,9 +46,10 @@ protected:
     std::optional<DateRange> checkedRange() const;
     // The grid back to its heading row and Print disabled.
     void clearResult();
-    // The lines found: the columns set up when none are yet, the lines filled,
-    // Print enabled.
-    void showLines(const QList<QStringList> &lines);
+    // The lines of the statement: the columns set up when none are yet, the first
+    // screenful shown at once and the rest added while the window idles, Print
+    // enabled. False, with the grid as it was, when the statement finds nothing.
+    bool showLines(const QString &jetSql, const QList<CellSource> &cells);
     // "Nothing can be found!!"
     static void showNothingFound();
     // A cell of a line (1-based) read as a number; an empty cell gives 0.
@@ -61,8 +66,7 @@ protected:
     QPushButton *m_print;
 
 private:
-    void fillGrid(const QList<QStringList> &lines);
-
+    GridFeed *m_feed;
     QGridLayout *m_fields;
     int m_fieldColumn = 0;
 };

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "core/gridfeed.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <functional>
 
 class RowStream;
 
@@ -10,6 +15,7 @@ class RowStream;
 enum class CellKind {
     Number,      // plain decimal
     Text,        // trimmed
+    Stored,      // as stored
     Amount,      // "########0.00"
     Date,        // "dd-MM-yyyy", empty when not a date
     References,  // field and otherField trimmed, joined by " - "
@@ -22,10 +28,11 @@ struct CellSource {
 };
 
 // The cells of each row of a statement, its columns looked up once; NULL values
-// give empty cells.
+// give empty cells. Reads the shared connection's stream or a read-only one alike.
 class LineCells {
 public:
     LineCells(const RowStream &rows, const QList<CellSource> &sources);
+    LineCells(const ReadOnlyRowStream &rows, const QList<CellSource> &sources);
     // The cells of the stream's current row.
     QStringList current() const;
 
@@ -35,9 +42,13 @@ private:
         CellKind kind;
         int otherIndex;
     };
-    const RowStream &m_rows;
+    void resolve(const QList<CellSource> &sources, const std::function<int(const QString &)> &indexOf);
+
+    std::function<QVariant(int)> m_value;
     QList<Resolved> m_cells;
 };
 
 // Every row's cells, read to the end of the stream.
 QList<QStringList> allLines(RowStream &rows, const QList<CellSource> &sources);
+// The cells of a grid fed from a read-only stream.
+GridFeed::CellsOf feedCells(const QList<CellSource> &sources);

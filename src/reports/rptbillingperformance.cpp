@@ -40,7 +40,8 @@ QString display(const Filter &filter)
                   QStringLiteral(" BillingD.* from BillingD,InvoiceReceipt ") +
                   QStringLiteral(" where  InvoiceReceipt.id=BillingD.irid and ") + dueBetween(filter.range);
     if (filter.status)
-        sql += QStringLiteral(" and BillingD.status =") + QString::number(*filter.status);
+        // As a sum, so that the bills are read in list order rather than by status and sorted.
+        sql += QStringLiteral(" and BillingD.status + 0 =") + QString::number(*filter.status);
     return sql + enoughCalls(filter) + QStringLiteral(" order by BillingD.line, BillingD.irid  ");
 }
 
@@ -134,13 +135,10 @@ void RptBillingPerformance::display()
         showMessage(QStringLiteral("Invalid Follow-up Number"));
         return;
     }
-    const QList<QStringList> lines = BillingPerformance::gridLines(
-        {*range, codeFilter(m_status), BillingPerformance::minimumCalls(m_minimumCalls->currentText())});
-    if (lines.isEmpty()) {
+    const BillingPerformance::Filter chosen{*range, codeFilter(m_status),
+                                            BillingPerformance::minimumCalls(m_minimumCalls->currentText())};
+    if (!showLines(BillingPerformance::displayStatement(chosen), BillingLines::gridCells(BillingLines::Remark::Bill)))
         showNothingFound();
-        return;
-    }
-    showLines(lines);
 }
 
 void RptBillingPerformance::print()

@@ -23,9 +23,12 @@ QString range(const DateRange &dates)
            QStringLiteral("  ");
 }
 
+// The status is compared as a sum so that the engine cannot read the bills by
+// their status and sort them afterwards: in list order they come out as they are
+// read, whatever statistics the file holds.
 QString statusFilter(const Filter &filter)
 {
-    return filter.status ? QStringLiteral(" and BillingD.status =") + QString::number(*filter.status) : QString();
+    return filter.status ? QStringLiteral(" and BillingD.status + 0 =") + QString::number(*filter.status) : QString();
 }
 
 const QString dueDateTables = QStringLiteral(" from BillingD,InvoiceReceipt ");
@@ -67,7 +70,8 @@ QString byFollowUpDate(const Filter &filter)
            QStringLiteral(" From ") + QStringLiteral(" BillingFollowup , billingd ") + QStringLiteral(" Where ") +
            QStringLiteral(" BillingFollowup.irid=billingd.irid and BillingFollowup.bid=billingd.line and ") +
            QStringLiteral(" BillingFollowup.FollowUpDate BETWEEN  ") + range(filter.range) + statusFilter(filter) +
-           QStringLiteral(" order by BillingD.line, BillingD.irid, BillingFollowup.line  ");
+           // The call's own columns, equal to the bill's: the calls' list-order index gives the order.
+           QStringLiteral(" order by BillingFollowup.bid, BillingFollowup.irid, BillingFollowup.line  ");
 }
 
 // The follow-up calls of every bill the due-date print lists, in the print's order.
@@ -154,12 +158,9 @@ void RptDueBilling::display()
     const std::optional<DateRange> range = checkedRange();
     if (!range || !selectedCode(m_status))
         return;
-    const QList<QStringList> lines = DueBilling::gridLines(filter(*range));
-    if (lines.isEmpty()) {
+    const DueBilling::Filter chosen = filter(*range);
+    if (!showLines(DueBilling::statement(chosen), BillingLines::gridCells(DueBilling::remarkOf(chosen.mode))))
         showNothingFound();
-        return;
-    }
-    showLines(lines);
 }
 
 void RptDueBilling::print()

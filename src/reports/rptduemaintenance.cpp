@@ -89,7 +89,7 @@ const QList<CellSource> &printedCells()
     return cells;
 }
 
-QString sparePartsTable(DetailRows &parts, qint64 irid, qint64 line)
+QString sparePartsTable(DetailRows &parts, const LineCells &partCells, qint64 irid, qint64 line)
 {
     if (!parts.atParent(irid, line))
         return {};
@@ -98,11 +98,12 @@ QString sparePartsTable(DetailRows &parts, qint64 irid, qint64 line)
                                    "<tr><td colspan=3 bgcolor='#d9d9d9' align=center><b>Spare Parts</b></td></tr>"
                                    "<tr><td bgcolor='#d9d9d9'><b>Item Name</b></td><td bgcolor='#d9d9d9'><b>Price"
                                    "</b></td><td bgcolor='#d9d9d9'><b>Remark</b></td></tr>");
-    for (; parts.atParent(irid, line); parts.next())
-        table += QStringLiteral("<tr><td bgcolor=ffffff>") + htmlEscape(parts.text(QStringLiteral("itemname"))) +
-                 QStringLiteral("</td><td bgcolor=ffffff>") + fixedAmount(parts.value(QStringLiteral("price"))) +
-                 QStringLiteral("</td><td bgcolor=ffffff>") + htmlEscape(parts.text(QStringLiteral("remark"))) +
-                 QStringLiteral("</td></tr>");
+    for (; parts.atParent(irid, line); parts.next()) {
+        const QStringList cells = partCells.current();
+        table += QStringLiteral("<tr><td bgcolor=ffffff>") + htmlEscape(cells.at(0)) +
+                 QStringLiteral("</td><td bgcolor=ffffff>") + cells.at(1) + QStringLiteral("</td><td bgcolor=ffffff>") +
+                 htmlEscape(cells.at(2)) + QStringLiteral("</td></tr>");
+    }
     return table + QStringLiteral("</table></tD></Tr>");
 }
 
@@ -134,10 +135,17 @@ bool print(const Filter &filter, bool spareParts)
     const LineCells cells(periods, printedCells());
     const int irid = periods.columnIndex(QStringLiteral("irid"));
     const int line = periods.columnIndex(QStringLiteral("line"));
+    // Looked up once: a long page may have more parts than periods.
+    std::optional<LineCells> partCells;
+    if (parts && !parts->atEnd())
+        partCells.emplace(*parts, QList<CellSource>{{QStringLiteral("itemname"), CellKind::Stored},
+                                                    {QStringLiteral("price"), CellKind::Amount},
+                                                    {QStringLiteral("remark"), CellKind::Stored}});
     for (; !periods.atEnd(); periods.next()) {
         QString printed = reportDataRow(cells.current());
-        if (parts)
-            printed += sparePartsTable(*parts, periods.value(irid).toLongLong(), periods.value(line).toLongLong());
+        if (partCells)
+            printed += sparePartsTable(*parts, *partCells, periods.value(irid).toLongLong(),
+                                       periods.value(line).toLongLong());
         WriteReportLine(printed);
     }
     EndReport();
@@ -182,13 +190,11 @@ void RptDueMaintenance::display()
     const std::optional<DateRange> range = checkedRange();
     if (!range || !selectedCode(m_type))
         return;
-    const QList<QStringList> lines = DueMaintenance::gridLines({*range, codeFilter(m_type)});
-    if (lines.isEmpty()) {
+    if (!showLines(DueMaintenance::displayStatement({*range, codeFilter(m_type)}), DueMaintenance::gridCells())) {
         showNothingFound();
         return;
     }
     m_spareParts->setEnabled(true);
-    showLines(lines);
 }
 
 void RptDueMaintenance::print()

@@ -389,20 +389,40 @@ private Q_SLOTS:
         DbConnection().rollbackTrans();
     }
 
-    // A file of the first schema version, whose maintenance index held the line
-    // number alone, is brought up to date by the first program that writes to it;
-    // a reader beside it changes nothing.
+    // A file of an earlier schema version is brought up to date by the first program
+    // that writes to it; a reader beside it changes nothing. Version 1's maintenance
+    // index held the line number alone; version 2 had no list-order billing indexes.
+    void olderFileIsUpgradedWithItsRowsIntact_data()
+    {
+        QTest::addColumn<QStringList>("downgrade");
+        QTest::addColumn<QStringList>("indexesBefore");
+        const QStringList withoutListOrder{QStringLiteral("DROP INDEX BillingD_Line_IRID"),
+                                           QStringLiteral("DROP INDEX BillingFollowup_BID_IRID_Line")};
+        QTest::newRow("version 1") << withoutListOrder + QStringList{
+            QStringLiteral("DROP INDEX MaintenanceD_IRID_Line"),
+            QStringLiteral("CREATE INDEX MaintenanceD_IRID_Line ON MaintenanceD (IRID, Line)"),
+            QStringLiteral("PRAGMA user_version=1")}
+                                   << QStringList{QStringLiteral("index|MaintenanceD_IRID_Line|IRID"),
+                                                  QStringLiteral("index|MaintenanceD_IRID_Line|Line")};
+        QTest::newRow("version 2") << withoutListOrder + QStringList{QStringLiteral("PRAGMA user_version=2")}
+                                   << QStringList{QStringLiteral("index|MaintenanceD_IRID_Line|IRID"),
+                                                  QStringLiteral("index|MaintenanceD_IRID_Line|Line"),
+                                                  QStringLiteral("index|MaintenanceD_IRID_Line|Type"),
+                                                  QStringLiteral("index|MaintenanceD_IRID_Line|Amount")};
+    }
+
     void olderFileIsUpgradedWithItsRowsIntact()
     {
+        QFETCH(QStringList, downgrade);
+        QFETCH(QStringList, indexesBefore);
         const int client = m_db->addClient(QStringLiteral("O'Brien"));
         const int operation = m_db->addOperation(client, m_db->addItem(QStringLiteral("Pump")), 12.5);
         m_db->addMaintenance(operation, 1, 1, 10.1, QDate(2025, 1, 1), QDate(2025, 12, 31));
         m_db->addMaintenance(operation, 2, QVariant(), 0, QDate(), QDate());
         m_db->exec(QStringLiteral("UPDATE MaintenanceD SET Amount = NULL WHERE Line = 2"));
         m_db->addBill(operation, 1, 1, 99.99, QDate(2026, 1, 1));
-        m_db->exec(QStringLiteral("DROP INDEX MaintenanceD_IRID_Line"));
-        m_db->exec(QStringLiteral("CREATE INDEX MaintenanceD_IRID_Line ON MaintenanceD (IRID, Line)"));
-        m_db->exec(QStringLiteral("PRAGMA user_version=1"));
+        for (const QString &statement : downgrade)
+            m_db->exec(statement);
 
         const auto state = [this](Connection::Access access) {
             Connection connection;
@@ -420,19 +440,30 @@ private Q_SLOTS:
             for (const Schema::Table &table : Schema::tables())
                 read(QStringLiteral("SELECT '%1', * FROM %1 ORDER BY rowid").arg(table.name));
             read(QStringLiteral("PRAGMA user_version"));
-            read(QStringLiteral("SELECT 'index', name FROM pragma_index_info('MaintenanceD_IRID_Line')"));
+            read(QStringLiteral("SELECT 'index', m.name, i.name FROM sqlite_master AS m, pragma_index_info(m.name) AS i"
+                                " WHERE m.name IN ('MaintenanceD_IRID_Line', 'BillingD_Line_IRID',"
+                                " 'BillingFollowup_BID_IRID_Line') ORDER BY m.name DESC, i.seqno"));
             return lines;
         };
         const QStringList before = state(Connection::Access::ReadOnly);
-        QVERIFY(before.contains(QStringLiteral("1")));
-        QCOMPARE(before.filter(QStringLiteral("index|")),
-                 (QStringList{QStringLiteral("index|IRID"), QStringLiteral("index|Line")}));
+        QVERIFY(!before.contains(QString::number(Schema::kVersion)));
+        QCOMPARE(before.filter(QStringLiteral("index|")), indexesBefore);
         QCOMPARE(state(Connection::Access::ReadOnly), before);
 
         const QStringList after = state(Connection::Access::ReadWrite);
         QCOMPARE(after.filter(QStringLiteral("index|")),
-                 (QStringList{QStringLiteral("index|IRID"), QStringLiteral("index|Line"), QStringLiteral("index|Type"),
-                              QStringLiteral("index|Amount")}));
+                 (QStringList{QStringLiteral("index|MaintenanceD_IRID_Line|IRID"),
+                              QStringLiteral("index|MaintenanceD_IRID_Line|Line"),
+                              QStringLiteral("index|MaintenanceD_IRID_Line|Type"),
+                              QStringLiteral("index|MaintenanceD_IRID_Line|Amount"),
+                              QStringLiteral("index|BillingFollowup_BID_IRID_Line|BID"),
+                              QStringLiteral("index|BillingFollowup_BID_IRID_Line|IRID"),
+                              QStringLiteral("index|BillingFollowup_BID_IRID_Line|Line"),
+                              QStringLiteral("index|BillingFollowup_BID_IRID_Line|FollowUpDate"),
+                              QStringLiteral("index|BillingD_Line_IRID|Line"),
+                              QStringLiteral("index|BillingD_Line_IRID|IRID"),
+                              QStringLiteral("index|BillingD_Line_IRID|DueDate"),
+                              QStringLiteral("index|BillingD_Line_IRID|status")}));
         QVERIFY(after.contains(QString::number(Schema::kVersion)));
         const auto rows = [](const QStringList &lines) {
             QStringList kept;

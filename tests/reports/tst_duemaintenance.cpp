@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QtTest>
 
 class TestDueMaintenance : public ReportTest {
@@ -255,6 +256,81 @@ private Q_SLOTS:
         // The screen stays as it was.
         QCOMPARE(grid(screen)->rows(), 4);
         QVERIFY(button(screen, QStringLiteral("Command1"))->isEnabled());
+    }
+
+    // A list longer than the first screenful shows its first lines at once and the
+    // rest while the window idles; every line keeps its ids, and Print, Display
+    // again and Exit do not wait for the filling or depend on it.
+    void aLongListFillsWhileTheWindowIdles()
+    {
+        constexpr int kAdded = 400;
+        // Operations of client 4's boiler, each with a contract period ending on 15-11-2026
+        // whose amount counts them from 0.
+        const int firstOperation = m_db->scalar(QStringLiteral("SELECT max(id) + 1 FROM InvoiceReceipt")).toInt();
+        m_db->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?)"
+                                  " INSERT INTO InvoiceReceipt (ClientID, ItemID, InvoiveRef, ReceiptRef, CreationDate,"
+                                  " Amount) SELECT 4, 2, 'INV-L' || i, 'REC', '2026-01-01', 0 FROM n"),
+                   {kAdded - 1});
+        m_db->exec(QStringLiteral("INSERT INTO MaintenanceD (IRID, Line, Type, Amount, FromDate, ToDate)"
+                                  " SELECT id, 1, 2, id - ?, '2026-01-01', '2026-11-15' FROM InvoiceReceipt"
+                                  " WHERE id >= ?"),
+                   {firstOperation, firstOperation});
+        const int lastOperation = firstOperation + kAdded - 1;
+        const int lines = kAdded + 3;  // and the fixture's three contract periods
+        int made = 0;
+        m_window->registerScreen(ScreenKinds::MaintenanceSchedule, [&made] {
+            ++made;
+            return new ScheduleProbe;
+        });
+
+        RptDueMaintenance *screen = openReport();
+        // Display and Print pressed without letting the window idle, so the rest of
+        // the list is still to come.
+        const auto pressWithoutIdling = [screen](const QString &name) {
+            QTest::mouseClick(button(screen, name), Qt::LeftButton);
+        };
+        display(screen, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), contract());
+        pressWithoutIdling(QStringLiteral("Exitbtn"));
+        QVERIFY(screen->isFilling());
+        QVERIFY(grid(screen)->rows() > 1 && grid(screen)->rows() < lines + 1);
+        QVERIFY(button(screen, QStringLiteral("Command1"))->isEnabled());
+        QVERIFY(spareParts(screen)->isEnabled());
+
+        pressWithoutIdling(QStringLiteral("Command1"));
+        QCOMPARE(writtenPage().count("<Tr bgcolor=ffffff>"), lines);
+
+        // Display again while filling starts over: no line twice.
+        QVERIFY(screen->isFilling());
+        pressWithoutIdling(QStringLiteral("Exitbtn"));
+        QTRY_VERIFY(!screen->isFilling());
+        QCOMPARE(grid(screen)->rows(), lines + 1);
+        const QStringList amounts = column(grid(screen), 4);
+        QCOMPARE(amounts.size(), lines);
+        QCOMPARE(amounts.first(), QStringLiteral("20.00"));
+        QCOMPARE(amounts.last(), QStringLiteral("%1.00").arg(kAdded - 1));
+
+        // A line that arrived last opens like any other.
+        grid(screen)->scrollToBottom();
+        doubleClickLine(grid(screen), lines);
+        QCOMPARE(made, 1);
+        auto *probe = qobject_cast<ScheduleProbe *>(area()->subWindowList(QMdiArea::CreationOrder).last()->widget());
+        QVERIFY(probe);
+        QCOMPARE(probe->handed.size(), 1);
+        QCOMPARE((QList<qint64>{probe->handed.at(0).operationId, probe->handed.at(0).clientId,
+                                probe->handed.at(0).itemId}),
+                 (QList<qint64>{lastOperation, 4, 2}));
+
+        // Exit in the middle of the filling closes the window at once.
+        area()->setActiveSubWindow(screen->subWindow());
+        grid(screen)->scrollToTop();
+        pressWithoutIdling(QStringLiteral("Exitbtn"));
+        QVERIFY(screen->isFilling());
+        const QPointer<RptDueMaintenance> closing = screen;
+        pressWithoutIdling(QStringLiteral("Command2"));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closing.isNull());
+        QVERIFY(messageTexts().isEmpty());
     }
 
     void doubleClickHandsTheThreeIdsToANewSchedule()
