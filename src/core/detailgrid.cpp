@@ -83,6 +83,9 @@ const QString kCountPrefix = QStringLiteral("# Used:");
 // Two digits, dash, two digits, dash, four digits; each may still be missing, so a
 // cell can be emptied or left half typed for the member's check to refuse.
 constexpr const char *kDateMask = "00-00-0000;_";
+// The code id a placeholder code cell was loaded with, held as a list of one so that
+// an unset id is told apart from no kept id at all.
+constexpr int kKeptCodeRole = Qt::UserRole + 1;
 
 // The cell as a stored line shows the column's value.
 QString cellFromStored(const DetailColumn &column, const Recordset &rs)
@@ -404,7 +407,28 @@ QVariant DetailGridScreen::dateForSave(const QString &cell)
 QString DetailGridScreen::textForSave(const QString &cell, int maxLength)
 {
     const QString text = cell.trimmed();
+    // A cell never typed into holds a null text, which would be stored as NULL.
+    if (text.isEmpty())
+        return QStringLiteral("");
     return maxLength > 0 ? text.left(maxLength) : text;
+}
+
+QString DetailGridScreen::codePlaceholder(const QVariant &id)
+{
+    return id.isNull() ? QStringLiteral("(none)") : QStringLiteral("(#") + plainId(id) + u')';
+}
+
+QVariant DetailGridScreen::codeForSave(int row, int column) const
+{
+    const QString cell = m_grid->textMatrix(row, column);
+    const QVariant listed = codeId(cell);
+    if (listed.isValid())
+        return listed;
+    const QTableWidgetItem *item = m_grid->item(row - 1, column);
+    const QVariantList kept = item ? item->data(kKeptCodeRole).toList() : QVariantList();
+    if (kept.size() == 1 && cell.trimmed() == codePlaceholder(kept.constFirst()))
+        return kept.constFirst();
+    return {};
 }
 
 QString DetailGridScreen::amountForDisplay(const QVariant &stored)
@@ -482,9 +506,22 @@ DetailGridScreen::LoadedLines DetailGridScreen::readLines(const QString &sql) co
     const int amount = amountColumn();
     while (!rs.atEof()) {
         QStringList cells;
-        for (const DetailColumn &column : m_config.columns)
-            cells << cellFromStored(column, rs);
+        QHash<int, QVariant> kept;
+        for (int c = 0; c < m_config.columns.size(); ++c) {
+            const DetailColumn &column = m_config.columns.at(c);
+            QString cell = cellFromStored(column, rs);
+            // A blank code cell would make the line look blank, and the next save drop
+            // it with its child rows: it shows a placeholder and keeps its id instead.
+            if (column.kind == DetailColumnKind::Code && cell.isEmpty() && !column.loadFrom.isEmpty() &&
+                !column.saveTo.isEmpty()) {
+                const QVariant id = rs.value(column.saveTo);
+                cell = codePlaceholder(id);
+                kept.insert(c, id);
+            }
+            cells << cell;
+        }
         lines.rows << cells;
+        lines.keptCodes << kept;
         if (amount >= 0 && !m_config.columns.at(amount).loadFrom.isEmpty())
             lines.amounts << rs.value(m_config.columns.at(amount).loadFrom);
         rs.moveNext();
@@ -493,12 +530,19 @@ DetailGridScreen::LoadedLines DetailGridScreen::readLines(const QString &sql) co
     return lines;
 }
 
-void DetailGridScreen::fillGrid(const QList<QStringList> &rows, const QList<QVariant> &amounts)
+void DetailGridScreen::fillGrid(const LoadedLines &lines)
 {
-    m_grid->setDataRows(rows);
+    m_grid->setDataRows(lines.rows);
+    for (int r = 0; r < lines.keptCodes.size(); ++r) {
+        const QHash<int, QVariant> &kept = lines.keptCodes.at(r);
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+            if (QTableWidgetItem *cell = m_grid->item(r, it.key()))
+                cell->setData(kKeptCodeRole, QVariantList{it.value()});
+        }
+    }
     if (m_total) {
         Money total;
-        for (const QVariant &amount : amounts)
+        for (const QVariant &amount : lines.amounts)
             total = Money::fromCents(total.cents() + Money::fromVariant(amount).cents());
         m_total->setText(kTotalPrefix + total.toFixed());
     }
@@ -507,7 +551,7 @@ void DetailGridScreen::fillGrid(const QList<QStringList> &rows, const QList<QVar
 void DetailGridScreen::showLines(const LoadedLines &lines)
 {
     if (lines.any)
-        fillGrid(lines.rows, lines.amounts);
+        fillGrid(lines);
     else if (!isParentScreen())
         m_grid->clearRows();
 }
@@ -700,7 +744,7 @@ void DetailGridScreen::save()
                         break;
                     case DetailColumnKind::Code:
                         if (!column.saveTo.isEmpty())
-                            rs.setValue(column.saveTo, codeId(cell));
+                            rs.setValue(column.saveTo, codeForSave(row, c));
                         break;
                     case DetailColumnKind::Amount:
                         if (!column.saveTo.isEmpty())
@@ -740,7 +784,7 @@ void DetailGridScreen::save()
         // Shown only once the transaction holds: a failed commit is never announced as
         // a save, and no box waits while the file is locked.
         if (stored.any)
-            fillGrid(stored.rows, stored.amounts);
+            fillGrid(stored);
         showMessage(gridEmpty ? m_config.emptyGridMessage : kSaved);
     });
 }

@@ -4,6 +4,7 @@
 #include "grid.h"
 #include "recordset.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -165,6 +166,9 @@ public:
     static QVariant dateForSave(const QString &cell);
     static QString textForSave(const QString &cell, int maxLength);
     static QString amountForDisplay(const QVariant &stored);
+    // What the code cell of a stored line shows when its code id is unset or not in
+    // the code table: "(none)" or "(#<id>)".
+    static QString codePlaceholder(const QVariant &id);
 
     // The before-edit steps: false refuses the edit. Members add their own after the
     // common ones (calling this first).
@@ -205,7 +209,6 @@ protected:
 
     // Loads the stored lines with the statement run on activation or after a save.
     void loadLines(bool afterSave);
-    void fillGrid(const QList<QStringList> &rows, const QList<QVariant> &amounts);
     void readCodeList();
 
     void firstShown() override;
@@ -216,9 +219,15 @@ private:
     struct LoadedLines {
         QList<QStringList> rows;
         QList<QVariant> amounts;
+        // Per row: the code ids kept by code cells that show a placeholder, by column.
+        QList<QHash<int, QVariant>> keptCodes;
         bool any = false;
     };
     LoadedLines readLines(const QString &sql) const;
+    void fillGrid(const LoadedLines &lines);
+    // The id a code cell writes: the listed code it shows, else the id its stored
+    // line was loaded with while it still shows that line's placeholder, else none.
+    QVariant codeForSave(int row, int column) const;
     void showLines(const LoadedLines &lines);
     void runActivationSteps();
     bool handOverComplete(bool allLabels) const;

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void dueDateCheck();
     void choosingAStatusChangesNoOtherCell();
     void saveStoresTheBills();
+    void billsWithoutAListedStatusKeepItAndTheirCalls_data();
+    void billsWithoutAListedStatusKeepItAndTheirCalls();
     void saveRefusals_data();
     void saveRefusals();
     void emptyGridSaveDeletesTheBills();
@@ -210,9 +212,40 @@ void TestFrmBilling::saveStoresTheBills()
     QCOMPARE(bills(), QStringLiteral("1:1:10:2024-01-01:0 2:2:12.5:null:250 3:null:0:2009-04-03:0"));
     QCOMPARE(gridRows(view), (QStringList{QStringLiteral("1|Un-Collected|10.00|01-01-2024||# Used:1"),
                                           QStringLiteral("2|Collected|12.50||%1|# Used:0").arg(QString(250, u'r')),
-                                          QStringLiteral("3||0.00|03-04-2009||# Used:0")}));
+                                          QStringLiteral("3|(none)|0.00|03-04-2009||# Used:0")}));
     QCOMPARE(label(screen, QStringLiteral("lblTot")), QStringLiteral("Total Amount= 22.50"));
     QCOMPARE(calls(m_operation), QStringLiteral("1/1:called"));
+}
+
+void TestFrmBilling::billsWithoutAListedStatusKeepItAndTheirCalls_data()
+{
+    QTest::addColumn<QVariant>("status");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no status") << QVariant() << "(none)";
+    QTest::newRow("status no longer listed") << QVariant(9) << "(#9)";
+}
+
+void TestFrmBilling::billsWithoutAListedStatusKeepItAndTheirCalls()
+{
+    QFETCH(QVariant, status);
+    QFETCH(QString, shown);
+    m_db->addBill(m_operation, 1, 2, 10, QDate(2024, 1, 1), QStringLiteral("paid"));
+    m_db->addBill(m_operation, 2, status, 20, QDate(2024, 2, 1), QStringLiteral("imported"));
+    m_db->addFollowUp(m_operation, 2, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("called"));
+    const QString before = bills();
+    frmBilling *screen = openOn(m_operation);
+    QCOMPARE(gridRows(grid(screen)).value(1), QStringLiteral("2|%1|20.00|01-02-2024|imported|# Used:1").arg(shown));
+    click(screen, QStringLiteral("Command2"));
+    const QByteArray page = written();
+    QVERIFY(page.contains("<Td valign=top> </td><Td valign=top>imported</td>"));
+
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(m_fakes->messages.last().text, QStringLiteral("Data has been saved"));
+    QCOMPARE(bills(), before);
+    QCOMPARE(calls(m_operation), QStringLiteral("2/1:called"));
+    QCOMPARE(grid(screen)->textMatrix(2, 1), shown);
+    click(screen, QStringLiteral("Command2"));
+    QCOMPARE(written(), page);
 }
 
 void TestFrmBilling::saveRefusals_data()

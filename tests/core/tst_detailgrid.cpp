@@ -119,6 +119,9 @@ private Q_SLOTS:
     void saveNumbersLinesSkippingBlankKeys();
     void savedValuesAreConverted();
     void savingTwiceStoresEachLineOnce();
+    void linesWithoutAListedCodeKeepTheirIdAndChildren_data();
+    void linesWithoutAListedCodeKeepTheirIdAndChildren();
+    void emptyTextCellsStoreAnEmptyText();
     void saveRefusals_data();
     void saveRefusals();
     void emptyGridSaveDeletesTheStoredLines();
@@ -259,7 +262,7 @@ void TestDetailGrid::storedLinesShowWithCountsAndTotal()
     TestSchedule *screen = openOn(m_operation);
     QCOMPARE(gridRows(grid(screen)),
              (QStringList{QStringLiteral("1|Un-Collected|10.10|01-05-2024|first|# Used:0"),
-                          QStringLiteral("2||20.20|||# Used:2")}));
+                          QStringLiteral("2|(none)|20.20|||# Used:2")}));
     QCOMPARE(label(screen, QStringLiteral("lblTot")), QStringLiteral("Total Amount= 30.30"));
     QCOMPARE(screen->codeTexts(), (QStringList{QStringLiteral("Un-Collected"), QStringLiteral("Collected")}));
 }
@@ -361,7 +364,7 @@ void TestDetailGrid::savedValuesAreConverted()
                  .toString(),
              QStringLiteral("2:12.5:null:1 null:0:2009-04-03:250"));
     QCOMPARE(gridRows(view).value(0), QStringLiteral("1|Collected|12.50||a|# Used:0"));
-    QCOMPARE(gridRows(view).value(1).left(17), QStringLiteral("2||0.00|03-04-200"));
+    QCOMPARE(gridRows(view).value(1).left(23), QStringLiteral("2|(none)|0.00|03-04-200"));
 }
 
 void TestDetailGrid::savingTwiceStoresEachLineOnce()
@@ -373,6 +376,102 @@ void TestDetailGrid::savingTwiceStoresEachLineOnce()
     click(screen, QStringLiteral("Editbtn"));
     QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from BillingD where IRID = ?"), {m_operation}).toInt(), 2);
     QCOMPARE(grid(screen)->rows(), 3);
+}
+
+void TestDetailGrid::linesWithoutAListedCodeKeepTheirIdAndChildren_data()
+{
+    QTest::addColumn<QVariant>("status");     // of stored line 2, which has a call
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("chosen");      // picked from the drop-down; empty: none
+    QTest::addColumn<bool>("removeFirst");    // line 1 removed from the grid first
+    QTest::addColumn<QString>("stored");      // Line:status after the save
+    QTest::addColumn<QString>("children");    // BID:remark after the save
+
+    QTest::newRow("unset id kept") << QVariant() << "(none)" << "" << false << "1:1 2:null 3:1"
+                                   << "1:a 2:b 3:c";
+    QTest::newRow("unlisted id kept") << QVariant(7) << "(#7)" << "" << false << "1:1 2:7 3:1" << "1:a 2:b 3:c";
+    QTest::newRow("unset id kept while renumbered") << QVariant() << "(none)" << "" << true << "1:null 2:1"
+                                                    << "1:b 2:c";
+    QTest::newRow("unlisted id kept while renumbered") << QVariant(7) << "(#7)" << "" << true << "1:7 2:1"
+                                                       << "1:b 2:c";
+    QTest::newRow("unset id replaced by a chosen code") << QVariant() << "(none)" << "Collected" << false
+                                                        << "1:1 2:2 3:1" << "1:a 2:b 3:c";
+    QTest::newRow("unlisted id replaced by a chosen code") << QVariant(7) << "(#7)" << "Un-Collected" << true
+                                                           << "1:1 2:1" << "1:b 2:c";
+}
+
+void TestDetailGrid::linesWithoutAListedCodeKeepTheirIdAndChildren()
+{
+    QFETCH(QVariant, status);
+    QFETCH(QString, shown);
+    QFETCH(QString, chosen);
+    QFETCH(bool, removeFirst);
+    QFETCH(QString, stored);
+    QFETCH(QString, children);
+    const QStringList remarks{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    for (int line = 1; line <= 3; ++line) {
+        m_db->addBill(m_operation, line, line == 2 ? status : QVariant(1), line, QDate(2024, 5, line));
+        m_db->addFollowUp(m_operation, line, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), remarks.at(line - 1));
+    }
+    TestSchedule *screen = openOn(m_operation);
+    Grid *view = grid(screen);
+    QCOMPARE(view->textMatrix(2, 1), shown);
+    QCOMPARE(view->textMatrix(2, 5), QStringLiteral("# Used:1"));
+
+    // Adding a line by double click keeps it: it is not a blank line.
+    doubleClickGrid(screen);
+    QCOMPARE(view->rows(), 5);
+    QCOMPARE(view->textMatrix(2, 1), shown);
+    // Opening its drop-down and leaving it without a choice changes nothing.
+    auto *combo = qobject_cast<QComboBox *>(openEditor(screen, 2, 1));
+    QVERIFY(combo);
+    QCOMPARE(combo->currentIndex(), -1);
+    QTest::keyClick(combo, Qt::Key_Return);
+    QCOMPARE(view->textMatrix(2, 1), shown);
+    if (!chosen.isEmpty()) {
+        QVERIFY(editCell(screen, 2, 1, chosen));
+        QCOMPARE(view->textMatrix(2, 1), chosen);
+    }
+    if (removeFirst)
+        view->removeRow(0);
+
+    // The second save works on the lines the first one reloaded.
+    click(screen, QStringLiteral("Editbtn"));
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(m_fakes->messages.texts(),
+             (QStringList{QStringLiteral("Data has been saved"), QStringLiteral("Data has been saved")}));
+    QCOMPARE(m_db->scalar(QStringLiteral("select group_concat(Line || ':' || ifnull(status, 'null'), ' ') "
+                                         "from (select * from BillingD where IRID = ? order by Line)"),
+                          {m_operation})
+                 .toString(),
+             stored);
+    QCOMPARE(m_db->scalar(QStringLiteral("select group_concat(BID || ':' || Remark, ' ') from "
+                                         "(select * from BillingFollowup where IRID = ? order by BID, Line)"),
+                          {m_operation})
+                 .toString(),
+             children);
+    const int line = removeFirst ? 1 : 2;
+    QCOMPARE(view->textMatrix(line, 1), chosen.isEmpty() ? shown : chosen);
+    QCOMPARE(view->textMatrix(line, 5), QStringLiteral("# Used:1"));
+}
+
+void TestDetailGrid::emptyTextCellsStoreAnEmptyText()
+{
+    // Line 1 stored with a NULL remark; line 2 typed, then emptied; line 3 never typed in.
+    m_db->addBill(m_operation, 1, 1, 1, QDate(2024, 5, 1));
+    m_db->exec(QStringLiteral("update BillingD set Remark = null"));
+    m_db->addBill(m_operation, 2, 1, 2, QDate(2024, 5, 1), QStringLiteral("was here"));
+    TestSchedule *screen = openOn(m_operation);
+    QVERIFY(editCell(screen, 2, 4, QString()));
+    AppendGridLine(grid(screen), 1);
+    QVERIFY(editCell(screen, 3, 1, QStringLiteral("Collected")));
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(m_db->scalar(QStringLiteral("select group_concat(Line || ':' || typeof(Remark) || ':' || "
+                                         "ifnull(Remark, 'null'), ' ') "
+                                         "from (select * from BillingD where IRID = ? order by Line)"),
+                          {m_operation})
+                 .toString(),
+             QStringLiteral("1:text: 2:text: 3:text:"));
 }
 
 void TestDetailGrid::saveRefusals_data()

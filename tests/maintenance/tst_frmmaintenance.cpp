@@ -30,6 +30,8 @@ private Q_SLOTS:
     void emptyScheduleSaveRemovesPeriodsWithTheirParts();
     void f3OnUnsavedLineIsRefused();
     void deleteRemovesPeriodsAndTheirParts();
+    void periodsWithoutAListedTypeKeepItAndTheirParts_data();
+    void periodsWithoutAListedTypeKeepItAndTheirParts();
     void print_data();
     void print();
     void printWithoutPeriodsWritesNothing();
@@ -275,17 +277,49 @@ void TestFrmMaintenance::deleteRemovesPeriodsAndTheirParts()
     QCOMPARE(label(screen, QStringLiteral("lblTot")), QStringLiteral("Total Amount= 10.00"));
 }
 
+void TestFrmMaintenance::periodsWithoutAListedTypeKeepItAndTheirParts_data()
+{
+    QTest::addColumn<QVariant>("type");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no type") << QVariant() << "(none)";
+    QTest::newRow("type no longer listed") << QVariant(9) << "(#9)";
+}
+
+void TestFrmMaintenance::periodsWithoutAListedTypeKeepItAndTheirParts()
+{
+    QFETCH(QVariant, type);
+    QFETCH(QString, shown);
+    m_db->addMaintenance(m_operation, 1, 1, 10, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    m_db->addMaintenance(m_operation, 2, type, 20, QDate(2025, 1, 1), QDate(2025, 12, 31));
+    m_db->addSparePart(m_operation, 2, 1, m_spare, 3);
+    const QString before = periods();
+    FrmMaintenance *screen = openOn(m_operation);
+    QCOMPARE(gridRows(grid(screen)).value(1), QStringLiteral("2|%1|20.00|01-01-2025|31-12-2025||# Used:1").arg(shown));
+    click(screen, QStringLiteral("Command2"));
+    const QByteArray page = written();
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(m_fakes->messages.last().text, QStringLiteral("Data has been saved"));
+    QCOMPARE(periods(), before);
+    QCOMPARE(parts(), QStringLiteral("2/1:%1:3:").arg(m_spare));
+    QCOMPARE(grid(screen)->textMatrix(2, 1), shown);
+    click(screen, QStringLiteral("Command2"));
+    QCOMPARE(written(), page);
+}
+
 void TestFrmMaintenance::print_data()
 {
     QTest::addColumn<bool>("withParts");
+    QTest::addColumn<bool>("savedFirst");  // the schedule saved as loaded before the print
     QTest::addColumn<QString>("goldenFile");
-    QTest::newRow("spare parts under their periods") << true << "maintenance-schedule-parts.htm";
-    QTest::newRow("no spare parts") << false << "maintenance-schedule-plain.htm";
+    QTest::newRow("spare parts under their periods") << true << false << "maintenance-schedule-parts.htm";
+    QTest::newRow("no spare parts") << false << false << "maintenance-schedule-plain.htm";
+    QTest::newRow("spare parts, saved first") << true << true << "maintenance-schedule-parts.htm";
 }
 
 void TestFrmMaintenance::print()
 {
     QFETCH(bool, withParts);
+    QFETCH(bool, savedFirst);
     QFETCH(QString, goldenFile);
     // Lines in one order, to dates in the other: the page follows the dates.
     m_db->addMaintenance(m_operation, 1, 2, 12.5, QDate(2024, 1, 1), QDate(2024, 12, 31));
@@ -302,6 +336,11 @@ void TestFrmMaintenance::print()
         m_db->addSparePart(other, 2, 1, m_spare, 99);
     }
     FrmMaintenance *screen = openOn(m_operation);
+    if (savedFirst) {
+        click(screen, QStringLiteral("Editbtn"));
+        QCOMPARE(m_fakes->messages.texts(), QStringList{QStringLiteral("Data has been saved")});
+        m_fakes->messages.shown.clear();
+    }
     click(screen, QStringLiteral("Command2"));
     QVERIFY(m_fakes->messages.shown.isEmpty());
     QCOMPARE(m_fakes->desktop.opened.size(), 1);
