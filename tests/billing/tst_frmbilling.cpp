@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "support/detailgridharness.h"
 #include "support/screentest.h"
+#include "support/reportpages.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -40,8 +41,6 @@ private Q_SLOTS:
 
 private:
     frmBilling *openOn(int operation);
-    QByteArray written() const;
-    QByteArray golden(const QString &name) const;
     // The stored bills of the operation: "line:status:amount:due:remark length".
     QString bills() const;
     // The stored calls of the operation: "bill/line:remark".
@@ -74,21 +73,6 @@ frmBilling *TestFrmBilling::openOn(int operation)
     if (!showActive(m_screen))
         qWarning("window did not become active");
     return m_screen;
-}
-
-QByteArray TestFrmBilling::written() const
-{
-    QFile page(m_fakes->appFolder() + QStringLiteral("/reports/Report.htm"));
-    return page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray();
-}
-
-QByteArray TestFrmBilling::golden(const QString &name) const
-{
-    QFile file(QStringLiteral(VEXO_TEST_DATA "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll().replace(
-        "{DATE}", QLocale::system().toString(m_fakes->clock.date, QLocale::ShortFormat).toUtf8());
 }
 
 QString TestFrmBilling::bills() const
@@ -236,7 +220,7 @@ void TestFrmBilling::billsWithoutAListedStatusKeepItAndTheirCalls()
     frmBilling *screen = openOn(m_operation);
     QCOMPARE(gridRows(grid(screen)).value(1), QStringLiteral("2|%1|20.00|01-02-2024|imported|# Used:1").arg(shown));
     click(screen, QStringLiteral("Command2"));
-    const QByteArray page = written();
+    const QByteArray page = writtenReportPage(*m_fakes);
     QVERIFY(page.contains("<Td valign=top> </td><Td valign=top>imported</td>"));
 
     click(screen, QStringLiteral("Editbtn"));
@@ -245,7 +229,7 @@ void TestFrmBilling::billsWithoutAListedStatusKeepItAndTheirCalls()
     QCOMPARE(calls(m_operation), QStringLiteral("2/1:called"));
     QCOMPARE(grid(screen)->textMatrix(2, 1), shown);
     click(screen, QStringLiteral("Command2"));
-    QCOMPARE(written(), page);
+    QCOMPARE(writtenReportPage(*m_fakes), page);
 }
 
 void TestFrmBilling::saveRefusals_data()
@@ -392,9 +376,9 @@ void TestFrmBilling::print()
     QVERIFY(m_fakes->messages.shown.isEmpty());
     QCOMPARE(m_fakes->desktop.opened,
              QList<QUrl>{QUrl::fromLocalFile(m_fakes->appFolder() + QStringLiteral("/reports/Report.htm"))});
-    const QByteArray expected = golden(goldenFile);
+    const QByteArray expected = goldenReportPage(goldenFile, *m_fakes);
     QVERIFY2(!expected.isEmpty(), qPrintable(goldenFile));
-    QCOMPARE(written(), expected);
+    QCOMPARE(writtenReportPage(*m_fakes), expected);
 }
 
 void TestFrmBilling::printWithoutBillsWritesNothing()

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/report.h"
 #include "support/databasetest.h"
+#include "support/reportpages.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,22 +16,8 @@ class TestReport : public DatabaseTest {
     Q_OBJECT
 
 private:
-    QByteArray written() const
-    {
-        QFile page(m_fakes->appFolder() + QStringLiteral("/reports/Report.htm"));
-        return page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray();
-    }
     // Today in the system's short date format, as the "printed on" line writes it.
     QString printedOn() const { return QLocale::system().toString(m_fakes->clock.date, QLocale::ShortFormat); }
-    QByteArray golden(const QString &name) const
-    {
-        QFile file(QStringLiteral(VEXO_TEST_DATA "/") + name);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return file.readAll()
-            .replace("{APP}", QUrl::fromLocalFile(m_fakes->appFolder()).toString().toUtf8())
-            .replace("{DATE}", printedOn().toUtf8());
-    }
     void writeSample(const QString &title, const ReportFrame &frame)
     {
         BeginReport(title, frame);
@@ -67,9 +54,9 @@ private Q_SLOTS:
         QFETCH(QString, goldenFile);
         m_db->setSetting(QStringLiteral("LogoName"), logo);
         writeSample(QStringLiteral("List of <Clients>"), ReportFrame{quoted, list});
-        const QByteArray expected = golden(goldenFile);
+        const QByteArray expected = goldenReportPage(goldenFile, *m_fakes);
         QVERIFY2(!expected.isEmpty(), qPrintable(goldenFile));
-        QCOMPARE(written(), expected);
+        QCOMPARE(writtenReportPage(*m_fakes), expected);
         QCOMPARE(m_fakes->desktop.opened.size(), 1);
         QCOMPARE(m_fakes->desktop.opened.first().toLocalFile(),
                  m_fakes->appFolder() + QStringLiteral("/reports/Report.htm"));
@@ -97,14 +84,14 @@ private Q_SLOTS:
     {
         m_db->exec(QStringLiteral("DELETE FROM Settings WHERE code='LogoName'"));
         writeSample(QStringLiteral("List of <Clients>"), {});
-        QCOMPARE(written(), golden(QStringLiteral("report-plain.htm")));
+        QCOMPARE(writtenReportPage(*m_fakes), goldenReportPage(QStringLiteral("report-plain.htm"), *m_fakes));
     }
 
     void emptyCompanyNameLeavesTitleAndPrintedOnBare()
     {
         Globals().AppCompanyName.clear();
         writeSample(QStringLiteral("Billing MGT"), {});
-        const QList<QByteArray> lines = written().mid(3).split('\n');
+        const QList<QByteArray> lines = writtenReportPage(*m_fakes).mid(3).split('\n');
         QCOMPARE(lines.at(2), QByteArray("<TITLE></TITLE>\r"));
         QCOMPARE(lines.at(11), QByteArray("<td align=right><i> - printed on:") + printedOn().toUtf8() + "</i></td>\r");
     }
@@ -117,7 +104,7 @@ private Q_SLOTS:
         old.write(QByteArray(5000, 'x'));
         old.close();
         writeSample(QStringLiteral("List of <Clients>"), {});
-        QCOMPARE(written(), golden(QStringLiteral("report-plain.htm")));
+        QCOMPARE(writtenReportPage(*m_fakes), goldenReportPage(QStringLiteral("report-plain.htm"), *m_fakes));
     }
 
     void unwritableFolderIsReportedAndNothingOpens()
@@ -133,7 +120,7 @@ private Q_SLOTS:
         // The next report, once the way is clear, works.
         QVERIFY(blocker.remove());
         writeSample(QStringLiteral("List of <Clients>"), {});
-        QCOMPARE(written(), golden(QStringLiteral("report-plain.htm")));
+        QCOMPARE(writtenReportPage(*m_fakes), goldenReportPage(QStringLiteral("report-plain.htm"), *m_fakes));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "maintenance/frmspareparts.h"
 #include "support/detailgridharness.h"
 #include "support/screentest.h"
+#include "support/reportpages.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -48,8 +49,6 @@ private Q_SLOTS:
 private:
     FrmMaintenance *openOn(int operation);
     FrmSpareParts *openParts(int operation, int line);
-    QByteArray written() const;
-    QByteArray golden(const QString &name) const;
     QString periods() const;
     QString parts() const;
 
@@ -93,21 +92,6 @@ FrmSpareParts *TestFrmMaintenance::openParts(int operation, int line)
     if (!showActive(m_parts.get()))
         qWarning("window did not become active");
     return m_parts.get();
-}
-
-QByteArray TestFrmMaintenance::written() const
-{
-    QFile page(m_fakes->appFolder() + QStringLiteral("/reports/Report.htm"));
-    return page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray();
-}
-
-QByteArray TestFrmMaintenance::golden(const QString &name) const
-{
-    QFile file(QStringLiteral(VEXO_TEST_DATA "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll().replace(
-        "{DATE}", QLocale::system().toString(m_fakes->clock.date, QLocale::ShortFormat).toUtf8());
 }
 
 QString TestFrmMaintenance::periods() const
@@ -296,14 +280,14 @@ void TestFrmMaintenance::periodsWithoutAListedTypeKeepItAndTheirParts()
     FrmMaintenance *screen = openOn(m_operation);
     QCOMPARE(gridRows(grid(screen)).value(1), QStringLiteral("2|%1|20.00|01-01-2025|31-12-2025||# Used:1").arg(shown));
     click(screen, QStringLiteral("Command2"));
-    const QByteArray page = written();
+    const QByteArray page = writtenReportPage(*m_fakes);
     click(screen, QStringLiteral("Editbtn"));
     QCOMPARE(m_fakes->messages.last().text, QStringLiteral("Data has been saved"));
     QCOMPARE(periods(), before);
     QCOMPARE(parts(), QStringLiteral("2/1:%1:3:").arg(m_spare));
     QCOMPARE(grid(screen)->textMatrix(2, 1), shown);
     click(screen, QStringLiteral("Command2"));
-    QCOMPARE(written(), page);
+    QCOMPARE(writtenReportPage(*m_fakes), page);
 }
 
 void TestFrmMaintenance::print_data()
@@ -344,9 +328,9 @@ void TestFrmMaintenance::print()
     click(screen, QStringLiteral("Command2"));
     QVERIFY(m_fakes->messages.shown.isEmpty());
     QCOMPARE(m_fakes->desktop.opened.size(), 1);
-    const QByteArray expected = golden(goldenFile);
+    const QByteArray expected = goldenReportPage(goldenFile, *m_fakes);
     QVERIFY2(!expected.isEmpty(), qPrintable(goldenFile));
-    QCOMPARE(written(), expected);
+    QCOMPARE(writtenReportPage(*m_fakes), expected);
 }
 
 void TestFrmMaintenance::printWithoutPeriodsWritesNothing()

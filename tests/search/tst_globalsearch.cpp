@@ -5,6 +5,7 @@
 #include "core/grid.h"
 #include "search/frmglobalsearch.h"
 #include "support/mainwindowtest.h"
+#include "support/reportpages.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -117,18 +118,6 @@ private:
     }
 
     QString reportPath() const { return m_fakes->appFolder() + QStringLiteral("/reports/Report.htm"); }
-    QByteArray written() const
-    {
-        QFile page(reportPath());
-        return page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray();
-    }
-    QByteArray golden(const QString &name) const
-    {
-        QFile file(QStringLiteral(VEXO_TEST_DATA "/") + name);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return file.readAll().replace("{DATE}", shortDate(m_fakes->clock.date).toUtf8());
-    }
 
     // Five categories, four clients and four operations with the awkward values a
     // search meets: NULLs, padding, apostrophes, markup characters, name ties.
@@ -439,9 +428,9 @@ private Q_SLOTS:
         search(screen, kind, keywords);
         QTest::mouseClick(button(screen, QStringLiteral("Command2")), Qt::LeftButton);
         QVERIFY(m_fakes->messages.shown.isEmpty());
-        const QByteArray expected = golden(goldenFile);
+        const QByteArray expected = goldenReportPage(goldenFile, *m_fakes);
         QVERIFY(!expected.isEmpty());
-        QCOMPARE(written(), expected);
+        QCOMPARE(writtenReportPage(*m_fakes), expected);
         QCOMPARE(m_fakes->desktop.opened, QList<QUrl>{QUrl::fromLocalFile(reportPath())});
     }
 
@@ -670,7 +659,7 @@ private Q_SLOTS:
         clickSearch(screen);
         QVERIFY(screen->isFilling());
         QTest::mouseClick(button(screen, QStringLiteral("Command2")), Qt::LeftButton);
-        const QByteArray page = written();
+        const QByteArray page = writtenReportPage(*m_fakes);
         QCOMPARE(page.count("<Tr bgcolor=ffffff>"), 404);
         QVERIFY(page.contains("<Td valign=top>BULK-400</td>"));
         QVERIFY(m_fakes->messages.shown.isEmpty());

@@ -1,5 +1,6 @@
 #include "support/reportfixture.h"
 
+#include "support/reportpages.h"
 #include "support/screenharness.h"
 #include "support/testdatabase.h"
 
@@ -197,17 +198,12 @@ QString ReportTest::reportPath() const
 
 QByteArray ReportTest::writtenPage() const
 {
-    QFile page(reportPath());
-    return page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray();
+    return writtenReportPage(*m_fakes);
 }
 
 QByteArray ReportTest::goldenPage(const QString &name) const
 {
-    QFile file(QStringLiteral(VEXO_TEST_DATA "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QString date = QLocale::system().toString(m_fakes->clock.date, QLocale::ShortFormat);
-    return file.readAll().replace("{DATE}", date.toUtf8());
+    return goldenReportPage(name, *m_fakes);
 }
 
 std::shared_ptr<int> ReportTest::probeSchedules(const QString &kind)
