@@ -80,8 +80,9 @@ enum class WindowMeasure {
     EveryRowIn,      // Display clicked until the last row is in the grid
 };
 
-// A report window opened once per size; each run sets its fields as a user would
-// and presses Display.
+// Each run opens a report window, sets its fields as a user would and presses
+// Display; the window is new, as the search's are, so that no run pays for taking
+// down the lines the one before left.
 template <class Screen>
 void registerWindowDisplay(const QString &name, const QStringList &tables, std::function<void(Screen &)> setFields)
 {
@@ -92,13 +93,14 @@ void registerWindowDisplay(const QString &name, const QStringList &tables, std::
                      {WindowMeasure::LongestHeld, " (window, longest held while the rest fills)"},
                      {WindowMeasure::EveryRowIn, " (window, until every row is in)"}};
     for (const auto &measured : kMeasures) {
-        auto window = std::make_shared<std::unique_ptr<Screen>>();
         registerBenchAction({
             .name = name + QLatin1String(measured.described),
             .tables = tables,
-            .run = [window, setFields, measure = measured.measure](BenchContext &context) -> qint64 {
-                Screen &screen = **window;
+            .run = [setFields, measure = measured.measure](BenchContext &context) -> qint64 {
+                Screen screen;
+                screen.show();
                 setFields(screen);
+                settleEvents();
                 auto *grid = screen.template findChild<Grid *>(QStringLiteral("MyGrid"));
                 QElapsedTimer timer;
                 timer.start();
@@ -113,12 +115,6 @@ void registerWindowDisplay(const QString &name, const QStringList &tables, std::
                     context.measuredMs = double(timer.nsecsElapsed()) / 1e6;
                 return grid->rowCount();
             },
-            .prepare = [window](BenchContext &) {
-                *window = std::make_unique<Screen>();
-                (*window)->show();
-                settleEvents();
-            },
-            .finish = [window](BenchContext &) { window->reset(); },
             .runs = 3,
         });
     }
