@@ -206,6 +206,12 @@ void DetailGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
 
 // ---- view
 
+void DetailGridView::dropOpenEditor()
+{
+    if (QWidget *editor = indexWidget(currentIndex()))
+        QAbstractItemView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void DetailGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     const QPersistentModelIndex edited = m_edited;
@@ -268,6 +274,14 @@ DetailGridScreen::DetailGridScreen(QWidget *parent) : ChildWindow(parent)
 
     setHasCloseControl(false);
     EnterMovesFocus::enableFor(this);
+}
+
+DetailGridScreen::~DetailGridScreen()
+{
+    // Closing the window takes the focus from an open cell editor, which would then
+    // commit into this screen while it is torn down; unsaved typing is dropped, as
+    // on Exit.
+    m_grid->dropOpenEditor();
 }
 
 void DetailGridScreen::configure(const DetailGridConfig &config)

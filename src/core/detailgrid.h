@@ -129,6 +129,8 @@ class DetailGridView : public Grid {
 public:
     explicit DetailGridView(QWidget *parent = nullptr) : Grid(parent) {}
     void markEdited(const QModelIndex &index) { m_edited = index; }
+    // Closes an open cell editor without taking what it holds.
+    void dropOpenEditor();
 
 Q_SIGNALS:
     void cellEdited(int row, int column);
@@ -146,6 +148,7 @@ class DetailGridScreen : public ChildWindow {
     Q_OBJECT
 public:
     explicit DetailGridScreen(QWidget *parent = nullptr);
+    ~DetailGridScreen() override;
 
     // ScheduleHandOver for a parent screen, ChildLineHandOver for a child screen.
     bool receive(const HandOver &value) override;
