@@ -167,11 +167,7 @@ private Q_SLOTS:
         display(screen, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), uncollected(), QStringLiteral("2"));
         typeThreshold(screen, calls);
         click(screen, QStringLiteral("Command1"));
-        QVERIFY(messageTexts().isEmpty());
-        const QByteArray expected = goldenPage(goldenFile);
-        QVERIFY(!expected.isEmpty());
-        QCOMPARE(writtenPage(), expected);
-        QCOMPARE(m_fakes->desktop.opened, QList<QUrl>{QUrl::fromLocalFile(reportPath())});
+        comparePrintedPage(goldenFile);
     }
 
     void printFindingNothingWritesNoPage()

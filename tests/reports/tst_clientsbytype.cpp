@@ -59,11 +59,7 @@ private Q_SLOTS:
         frmClientbyMaintType *screen = openReport();
         choose(screen, QStringLiteral("cmbtype"), type);
         click(screen, QStringLiteral("Exitbtn"));
-        QVERIFY(messageTexts().isEmpty());
-        const QByteArray expected = goldenPage(goldenFile);
-        QVERIFY(!expected.isEmpty());
-        QCOMPARE(writtenPage(), expected);
-        QCOMPARE(m_fakes->desktop.opened, QList<QUrl>{QUrl::fromLocalFile(reportPath())});
+        comparePrintedPage(goldenFile);
     }
 
     void typeHeldByNobodySaysSoAndWritesNoPage()

@@ -142,15 +142,7 @@ private Q_SLOTS:
                                    QStringLiteral("Status"), QStringLiteral("Remark"),
                                    QStringLiteral("# Follow-up Calls"), QString(), QString(), QString()};
         const QList<int> twips{300, 2000, 1800, 1200, 1500, 3000, 1500};
-        QCOMPARE(lines->columnCount(), headings.size());
-        for (int c = 0; c < headings.size(); ++c) {
-            QCOMPARE(lines->textMatrix(0, c), headings.at(c));
-            QCOMPARE(lines->isColumnHidden(c), c >= 7);
-            if (c < 7)
-                QCOMPARE(lines->columnWidth(c),
-                         qMax(Grid::twipsToPixels(twips.at(c), lines), lines->horizontalHeader()->minimumSectionSize()));
-        }
-        QCOMPARE(lines->editTriggers(), QAbstractItemView::NoEditTriggers);
+        compareColumns(lines, headings, twips);
     }
 
     void nothingInTheRangeSaysSo()
@@ -181,11 +173,7 @@ private Q_SLOTS:
         RptDueBilling *screen = openReport();
         display(screen, mode, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), status);
         click(screen, QStringLiteral("Command1"));
-        QVERIFY(messageTexts().isEmpty());
-        const QByteArray expected = goldenPage(goldenFile);
-        QVERIFY(!expected.isEmpty());
-        QCOMPARE(writtenPage(), expected);
-        QCOMPARE(m_fakes->desktop.opened, QList<QUrl>{QUrl::fromLocalFile(reportPath())});
+        comparePrintedPage(goldenFile);
     }
 
     void printFindingNothingWritesNoPage()

@@ -167,15 +167,7 @@ private Q_SLOTS:
                                    QStringLiteral("Remark"),    QString(),
                                    QString(),                   QString()};
         const QList<int> twips{300, 1500, 1500, 1500, 1000, 1000, 1000, 1000, 2000};
-        QCOMPARE(lines->columnCount(), headings.size());
-        for (int c = 0; c < headings.size(); ++c) {
-            QCOMPARE(lines->textMatrix(0, c), headings.at(c));
-            QCOMPARE(lines->isColumnHidden(c), c >= 9);
-            if (c < 9)
-                QCOMPARE(lines->columnWidth(c),
-                         qMax(Grid::twipsToPixels(twips.at(c), lines), lines->horizontalHeader()->minimumSectionSize()));
-        }
-        QCOMPARE(lines->editTriggers(), QAbstractItemView::NoEditTriggers);
+        compareColumns(lines, headings, twips);
     }
 
     void typeHeldByNobodyFindsNothing()
@@ -211,11 +203,7 @@ private Q_SLOTS:
         display(screen, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), type);
         spareParts(screen)->setChecked(withSpareParts);
         click(screen, QStringLiteral("Command1"));
-        QVERIFY(messageTexts().isEmpty());
-        const QByteArray expected = goldenPage(goldenFile);
-        QVERIFY(!expected.isEmpty());
-        QCOMPARE(writtenPage(), expected);
-        QCOMPARE(m_fakes->desktop.opened, QList<QUrl>{QUrl::fromLocalFile(reportPath())});
+        comparePrintedPage(goldenFile);
     }
 
     void printReadsTheFieldsAsTheyAreNow()

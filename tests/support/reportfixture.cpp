@@ -5,6 +5,7 @@
 #include "support/testdatabase.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -224,4 +225,26 @@ QList<QList<qint64>> ReportTest::handedSchedules() const
             for (const ScheduleHandOver &value : probe->handed)
                 handed << QList<qint64>{value.operationId, value.clientId, value.itemId};
     return handed;
+}
+
+void ReportTest::compareColumns(const Grid *lines, const QStringList &headings, const QList<int> &twips)
+{
+    QCOMPARE(lines->columnCount(), headings.size());
+    for (int c = 0; c < headings.size(); ++c) {
+        QCOMPARE(lines->textMatrix(0, c), headings.at(c));
+        QCOMPARE(lines->isColumnHidden(c), c >= twips.size());
+        if (c < twips.size())
+            QCOMPARE(lines->columnWidth(c),
+                     qMax(Grid::twipsToPixels(twips.at(c), lines), lines->horizontalHeader()->minimumSectionSize()));
+    }
+    QCOMPARE(lines->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+void ReportTest::comparePrintedPage(const QString &goldenFile) const
+{
+    QVERIFY(messageTexts().isEmpty());
+    const QByteArray expected = goldenPage(goldenFile);
+    QVERIFY2(!expected.isEmpty(), qPrintable(goldenFile));
+    QCOMPARE(writtenPage(), expected);
+    QCOMPARE(m_fakes->desktop.opened, QList<QUrl>{QUrl::fromLocalFile(reportPath())});
 }

@@ -96,6 +96,12 @@ protected:
     static QStringList column(const Grid *grid, int column);
     static void doubleClickLine(Grid *grid, int line);
 
+    // The grid's headings, its widths (twips, one per visible column) and that
+    // every column past the widths is hidden; the grid is read-only.
+    static void compareColumns(const Grid *lines, const QStringList &headings, const QList<int> &twips);
+    // The print showed no box, wrote the golden page and handed it to the browser.
+    void comparePrintedPage(const QString &goldenFile) const;
+
     QString reportPath() const;
     QByteArray writtenPage() const;
     // A page of tests/data with {DATE} standing for the printed-on date.
