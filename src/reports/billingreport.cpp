@@ -64,8 +64,7 @@ QList<CellSource> gridCells(Remark remark)
 
 QList<QStringList> gridLines(const QString &statement, Remark remark)
 {
-    RowStream bills(statement);
-    return allLines(bills, gridCells(remark));
+    return allLines(statement, gridCells(remark));
 }
 
 QString printedHeader()

@@ -1,6 +1,7 @@
 #include "reports/linecells.h"
 
 #include "core/dates.h"
+#include "core/globals.h"
 #include "core/money.h"
 #include "core/rowstream.h"
 #include "core/sqltext.h"
@@ -66,13 +67,12 @@ QStringList LineCells::current() const
     return cells;
 }
 
-QList<QStringList> allLines(RowStream &rows, const QList<CellSource> &sources)
+QList<QStringList> allLines(const QString &jetSql, const QList<CellSource> &sources)
 {
-    QList<QStringList> lines;
-    if (rows.atEnd())
-        return lines;
+    ReadOnlyRowStream rows(DbConnection().path(), jetSql);
     const LineCells cells(rows, sources);
-    for (; !rows.atEnd(); rows.next())
+    QList<QStringList> lines;
+    while (rows.next())
         lines << cells.current();
     return lines;
 }

@@ -48,7 +48,8 @@ private:
     QList<Resolved> m_cells;
 };
 
-// Every row's cells, read to the end of the stream.
-QList<QStringList> allLines(RowStream &rows, const QList<CellSource> &sources);
+// Every row's cells of a statement, read as the grid's feed reads them (on a
+// read-only connection of its own) but all at once, without a window.
+QList<QStringList> allLines(const QString &jetSql, const QList<CellSource> &sources);
 // The cells of a grid fed from a read-only stream.
 GridFeed::CellsOf feedCells(const QList<CellSource> &sources);

@@ -116,8 +116,7 @@ QString displayStatement(const Filter &filter)
 
 QList<QStringList> gridLines(const Filter &filter)
 {
-    RowStream periods(Sql::display(filter));
-    return allLines(periods, gridCells());
+    return allLines(Sql::display(filter), gridCells());
 }
 
 bool print(const Filter &filter, bool spareParts)
