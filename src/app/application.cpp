@@ -3,7 +3,9 @@
 #include "app/artwork.h"
 #include "app/commandline.h"
 #include "app/mainwindow.h"
+#include "core/connection.h"
 #include "core/globals.h"
+#include "core/lockwait.h"
 #include "core/services.h"
 #include "masterdata/helplist.h"
 
@@ -41,6 +43,8 @@ int runApplication(int argc, char *argv[])
     QApplication app(argc, argv);
     nameApplication();
     QApplication::setWindowIcon(Artwork::applicationIcon());
+    // A save waiting for another desk keeps the window alive and can be cancelled.
+    Connection::setLockWaiter(waitForLockShowingProgress);
     int status = 0;
     {
         MainWindow window;

@@ -6,8 +6,11 @@
 #include "sqlitefunctions.h"
 #include "statistics.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -59,13 +62,31 @@ int requireOwnSchema(const QSqlDatabase &db, const QString &path)
     return version;
 }
 
-} // namespace
+// POSIX locks belong to the process: closing any descriptor of a database file drops
+// every lock our connections hold on it, and another program closing the file then
+// takes itself for the last user and deletes the live WAL, with the saves in it. So the
+// file is never opened outside SQLite while a connection of ours has it open.
+QMutex openFilesMutex;
+QHash<QString, int> openFiles; // by filePathKey, the number of our connections on it
 
-DatabaseFileKind databaseFileKind(const QString &path)
+Connection::LockWaiter &lockWaiter()
 {
-    QFile file(path);
+    static Connection::LockWaiter waiter;
+    return waiter;
+}
+
+QString filePathKey(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
+}
+
+DatabaseFileKind sniffFileKind(const QString &path)
+{
     if (!QFileInfo(path).isFile())
         return DatabaseFileKind::Missing;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return DatabaseFileKind::Other;
     const QByteArray head = file.read(32);
@@ -77,6 +98,34 @@ DatabaseFileKind databaseFileKind(const QString &path)
     return DatabaseFileKind::Other;
 }
 
+} // namespace
+
+DatabaseFileKind databaseFileKind(const QString &path)
+{
+    QMutexLocker lock(&openFilesMutex);
+    // SQLite already reads it as a database; looking again would drop our locks.
+    if (openFiles.contains(filePathKey(path)))
+        return DatabaseFileKind::Native;
+    return sniffFileKind(path);
+}
+
+void Connection::registerFile(const QString &key)
+{
+    QMutexLocker lock(&openFilesMutex);
+    ++openFiles[key];
+    m_fileKey = key;
+}
+
+void Connection::unregisterFile()
+{
+    if (m_fileKey.isEmpty())
+        return;
+    QMutexLocker lock(&openFilesMutex);
+    if (--openFiles[m_fileKey] <= 0)
+        openFiles.remove(m_fileKey);
+    m_fileKey.clear();
+}
+
 Connection::~Connection()
 {
     close();
@@ -85,7 +134,19 @@ Connection::~Connection()
 void Connection::open(const QString &path, Access access)
 {
     close();
-    switch (databaseFileKind(path)) {
+    DatabaseFileKind kind;
+    {
+        // The look at the file and the registration are one step, so no other thread
+        // opens a connection on the file between them.
+        QMutexLocker lock(&openFilesMutex);
+        const QString key = filePathKey(path);
+        kind = openFiles.contains(key) ? DatabaseFileKind::Native : sniffFileKind(path);
+        if (kind == DatabaseFileKind::Native) {
+            ++openFiles[key];
+            m_fileKey = key;
+        }
+    }
+    switch (kind) {
     case DatabaseFileKind::Missing:
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("Could not find file '%1'.").arg(path));
     case DatabaseFileKind::Legacy:
@@ -98,7 +159,12 @@ void Connection::open(const QString &path, Access access)
     case DatabaseFileKind::Native:
         break;
     }
-    openFile(path, true, access);
+    try {
+        openFile(path, true, access);
+    } catch (...) {
+        unregisterFile();
+        throw;
+    }
 }
 
 void Connection::create(const QString &path)
@@ -106,27 +172,39 @@ void Connection::create(const QString &path)
     if (QFileInfo::exists(path))
         throw DbError(DbError::FileExists,
                       QStringLiteral("The file '%1' already exists.").arg(path));
-    openFile(path, false);
+    registerFile(filePathKey(path));
+    try {
+        openFile(path, false);
+    } catch (...) {
+        unregisterFile();
+        throw;
+    }
 }
 
 void Connection::createInReserved(const QString &path)
 {
     if (QFileInfo(path).size() != 0)
         throw DbError(DbError::FileExists, QStringLiteral("The file '%1' is not empty.").arg(path));
-    openFile(path, false);
+    close();
+    registerFile(filePathKey(path));
+    try {
+        openFile(path, false);
+    } catch (...) {
+        unregisterFile();
+        throw;
+    }
 }
 
 void Connection::openFile(const QString &path, bool mustExist, Access access)
 {
-    close();
     const QString name = QStringLiteral("vexo-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         // A second copy of the program on the same file waits instead of failing.
         db.setConnectOptions(access == Access::ReadOnly
-                                 ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
-                                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+                                 ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_READONLY").arg(kBusyTimeoutMs)
+                                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (!db.open()) {
             const DbError error = engineError(db.lastError());
             db = QSqlDatabase();
@@ -162,8 +240,10 @@ void Connection::openFile(const QString &path, bool mustExist, Access access)
 
 void Connection::close()
 {
-    if (m_name.isEmpty())
+    if (m_name.isEmpty()) {
+        unregisterFile();
         return;
+    }
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (m_inTransaction)
@@ -176,6 +256,8 @@ void Connection::close()
     m_name.clear();
     m_path.clear();
     m_inTransaction = false;
+    // Only once SQLite has let go of the file may it be looked at again.
+    unregisterFile();
 }
 
 bool Connection::isOpen() const
@@ -245,9 +327,46 @@ void Connection::beginTrans()
         throw DbError(SQLITE_ERROR, QStringLiteral("A transaction is already open."));
     // A deferred BEGIN takes the write lock only at the first write, after the save
     // has read; the engine then fails at once instead of waiting for another writer.
-    // Taking the lock first makes the busy timeout apply.
-    executeNative(QStringLiteral("BEGIN IMMEDIATE"));
+    // Taking the lock first lets the save wait for it, and then nothing can fail
+    // halfway for want of it.
+    constexpr int kFirstTryMs = 30;
+    bool taken = tryBeginImmediate(kFirstTryMs);
+    if (!taken) {
+        if (const LockWaiter &waiter = lockWaiter()) {
+            taken = waiter([this] { return tryBeginImmediate(kFirstTryMs); });
+        } else {
+            taken = tryBeginImmediate(kBusyTimeoutMs - kFirstTryMs);
+        }
+    }
+    if (!taken)
+        throw DbError(DbError::Locked,
+                      QStringLiteral("Another computer is saving to this database and has not finished yet. "
+                                     "Nothing was saved; what you typed is still on the screen. Press Save "
+                                     "again in a moment."));
     m_inTransaction = true;
+}
+
+void Connection::setLockWaiter(LockWaiter waiter)
+{
+    lockWaiter() = std::move(waiter);
+}
+
+bool Connection::tryBeginImmediate(int waitMs)
+{
+    requireOpen();
+    QSqlDatabase db = database();
+    auto *handle = *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
+    sqlite3_busy_timeout(handle, waitMs);
+    QSqlQuery begin(db);
+    const bool begun = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    const QSqlError error = begin.lastError();
+    begin.finish();
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    if (begun)
+        return true;
+    if ((error.nativeErrorCode().toInt() & 0xff) == SQLITE_BUSY)
+        return false;
+    throw engineError(error);
 }
 
 void Connection::commitTrans()

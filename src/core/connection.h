@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 class DbError;
 class QSqlError;
 class QSqlQuery;
@@ -44,6 +46,8 @@ public:
     void runPrepared(QSqlQuery &prepared, const QVariantList &values);
 
     // One level, as the screens expect: a begin inside an open transaction is refused.
+    // While another program holds the write lock, it waits through the lock waiter;
+    // when that gives up it throws DbError::Locked and nothing has been written.
     void beginTrans();
     void commitTrans();
     void rollbackTrans();
@@ -51,17 +55,30 @@ public:
 
     QSqlDatabase database() const;
 
+    // How a save waits for another program's write lock. tryLock takes the lock (true)
+    // or finds it still held (false), holding the caller for a few milliseconds at
+    // most; the waiter returns whether the lock was taken before it gave up.
+    using LockWaiter = std::function<bool(const std::function<bool()> &tryLock)>;
+    // Without one, a save waits up to the busy timeout, as a program without a window.
+    static void setLockWaiter(LockWaiter waiter);
+    static constexpr int kBusyTimeoutMs = 5000;
+
 private:
+    bool tryBeginImmediate(int waitMs);
     void openFile(const QString &path, bool mustExist, Access access = Access::ReadWrite);
+    void registerFile(const QString &key);
+    void unregisterFile();
     void requireOpen() const;
 
     QString m_name;
     QString m_path;
+    QString m_fileKey; // set while this connection counts as one of ours on the file
     bool m_inTransaction = false;
     bool m_readOnly = false;
 };
 
-// What a file holds, judged by its first bytes rather than its name.
+// What a file holds, judged by its first bytes rather than its name. A file that a
+// connection of this process has open is not read again (that would drop its locks).
 enum class DatabaseFileKind { Missing, Native, Legacy, Other };
 DatabaseFileKind databaseFileKind(const QString &path);
 

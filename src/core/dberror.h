@@ -34,6 +34,7 @@ public:
         BadValue = 3421,         // a value that does not fit its column
         FileExists = 3204,       // refuse to overwrite a database file
         LegacyFile = 3343,       // an Access/Jet file where a native one is needed
+        Locked = 3260,           // another program kept the write lock past the wait
     };
 
 private:

@@ -14,6 +14,11 @@ void ReportError(const DbError &error)
     }
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
+    // Waiting for another desk is no fault: the words alone say what to do.
+    if (error.number() == DbError::Locked) {
+        showMessage(error.description(), MsgIcon::Warning);
+        return;
+    }
     showMessage(QStringLiteral("Cannot continue this operation at this time,\r'") +
                     error.description() + QStringLiteral("'\rError Number : ") +
                     QString::number(error.number()) + QStringLiteral(" has occured !!!"),

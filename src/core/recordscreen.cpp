@@ -54,6 +54,12 @@ const QString kEdit = QStringLiteral("&Edit");
 const QString kExit = QStringLiteral("E&xit");
 const QString kBack = QStringLiteral("&Back");
 const QString kDeleteQuestion = QStringLiteral("Do You Really Want to Delete This Record?");
+const QString kDeletedElsewhere =
+    QStringLiteral("This record was deleted on another computer since you opened it. Your changes were "
+                   "not saved.");
+const QString kChangedElsewhere =
+    QStringLiteral("This record was changed on another computer since you opened it. Your changes were "
+                   "not saved; press Back to see the stored record, then edit it again.");
 // The focus policy a field has while it may be typed into.
 constexpr const char *kTabFocusPolicy = "vexoTabFocusPolicy";
 constexpr const char *kLocked = "vexoLocked";
@@ -268,9 +274,30 @@ int RecordScreen::count(const QString &sql) const
 void RecordScreen::display(const Recordset &rs)
 {
     m_currentId = rs.text(QStringLiteral("id"));
+    m_loaded = storedValues(rs);
     showColumns(rs);
     showRecord(rs);
     m_rowOnDisplay = true;
+}
+
+QHash<QString, QVariant> RecordScreen::storedValues(const Recordset &rs)
+{
+    QHash<QString, QVariant> values;
+    for (const QString &column : rs.columnNames())
+        values.insert(column.toLower(), rs.value(column));
+    return values;
+}
+
+bool RecordScreen::changedElsewhere(const Recordset &stored) const
+{
+    if (stored.isEmpty())
+        return true;
+    for (const QString &column : stored.columnNames()) {
+        const auto loaded = m_loaded.constFind(column.toLower());
+        if (loaded != m_loaded.cend() && *loaded != stored.value(column))
+            return true;
+    }
+    return false;
 }
 
 void RecordScreen::showColumns(const Recordset &rs)
@@ -421,11 +448,15 @@ void RecordScreen::addClicked()
     trapErrors([&] {
         if (!cansave())
             return;
+        // In a transaction, so that a save waiting for another desk's write lock keeps
+        // the window alive and, when it gives up, the typing.
+        DbConnection().beginTrans();
         Recordset rs = query(m_config.sql.emptyForAppend, false);
         rs.addNew();
         writeColumns(rs, SaveMode::New);
         rs.update();
         rs.close();
+        DbConnection().commitTrans();
         // The engine gave the new row the highest id.
         navigate(Move::Last);
         setState(State::Browse);
@@ -453,15 +484,23 @@ void RecordScreen::editClicked()
         beforeEditSave();
         DbConnection().beginTrans();
         Recordset rs = query(withId(m_config.sql.rowForEdit), false);
+        // Another desk's save since this row was read would be overwritten unseen.
+        if (changedElsewhere(rs)) {
+            const bool deleted = rs.isEmpty();
+            rs.close();
+            DbConnection().rollbackTrans();
+            showMessage(deleted ? kDeletedElsewhere : kChangedElsewhere, MsgIcon::Warning);
+            return;
+        }
         writeColumns(rs, SaveMode::Edit);
         rs.update();
         rs.close();
-        if (m_config.showStoredAfterEdit) {
-            Recordset stored = query(withId(m_config.sql.rowById));
-            if (!stored.isEmpty())
-                display(stored);
-            stored.close();
-        }
+        Recordset stored = query(withId(m_config.sql.rowById));
+        if (m_config.showStoredAfterEdit && !stored.isEmpty())
+            display(stored);
+        else
+            m_loaded = storedValues(stored);
+        stored.close();
         DbConnection().commitTrans();
         lockFields();
         setState(State::Browse);
@@ -500,7 +539,9 @@ QString RecordScreen::deleteQuestion()
 
 void RecordScreen::removeRecord()
 {
+    DbConnection().beginTrans();
     DbConnection().execute(withId(m_config.sql.remove));
+    DbConnection().commitTrans();
 }
 
 void RecordScreen::exitClicked()

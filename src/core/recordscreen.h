@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPlainTextEdit>
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -214,6 +215,10 @@ private:
 
     bool nameInUse() const;
     void showColumns(const Recordset &rs);
+    // The stored values of the row on display, by lower-case column name: a save
+    // first checks that they are still what is stored.
+    static QHash<QString, QVariant> storedValues(const Recordset &rs);
+    bool changedElsewhere(const Recordset &stored) const;
     void writeColumns(Recordset &rs, SaveMode mode);
 
     void setState(State state);
@@ -230,4 +235,5 @@ private:
     State m_state = State::Browse;
     QString m_currentId;
     bool m_rowOnDisplay = false;
+    QHash<QString, QVariant> m_loaded;
 };

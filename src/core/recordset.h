@@ -30,6 +30,8 @@ public:
     bool isNull(const QString &column) const;
     // The value as text: NULL gives the empty text.
     QString text(const QString &column) const;
+    // The columns as the statement named them.
+    const QStringList &columnNames() const { return m_columns; }
 
     void addNew();
     // Text handed to a date column is read as "dd-MM-yyyy" (or ISO); text handed to a

@@ -372,8 +372,10 @@ private Q_SLOTS:
         } else {
             QCOMPARE(m_fakes->messages.shown.size(), 1);
             QCOMPARE(m_fakes->messages.last().text,
-                     QStringLiteral("Cannot continue this operation at this time,\r'database is locked'\r"
-                                    "Error Number : 5 has occured !!!"));
+                     QStringLiteral("Another computer is saving to this database and has not finished yet. "
+                                    "Nothing was saved; what you typed is still on the screen. Press Save "
+                                    "again in a moment."));
+            QCOMPARE(m_fakes->messages.last().icon, MsgIcon::Warning);
         }
         // All of the save or none of it.
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT value FROM Settings WHERE code='CompanyName'")).toString(),

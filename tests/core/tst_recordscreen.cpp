@@ -1,6 +1,8 @@
 // The record-navigation pattern, told on the item-category screen.
 
 #include "masterdata/frmitemcreation.h"
+#include "core/connection.h"
+#include "support/otherwriter.h"
 #include "support/screentest.h"
 
 #include <QMdiArea>
@@ -44,6 +46,9 @@ private Q_SLOTS:
     void windowHasNoCloseControl();
     void insideTheMainWindowExitClosesTheChildWindow();
     void failedEditSaveIsRolledBackAndStaysInEdit();
+    void editSaveRefusedWhenAnotherDeskChangedTheRow_data();
+    void editSaveRefusedWhenAnotherDeskChangedTheRow();
+    void saveWaitingForAnotherDeskIsKeptWhenItGivesUp();
     void failedNavigationIsReportedAndKeepsTheRow();
     void failedNewSaveStaysInNewWithTheTypedValues();
     void failedDeleteIsReportedAndKeepsTheRow();
@@ -390,15 +395,91 @@ void TestRecordScreen::failedEditSaveIsRolledBackAndStaysInEdit()
     m_db->exec(QStringLiteral("DELETE FROM item WHERE id = ?"), {id});
     run(screen, {"Editbtn"});
 
-    QCOMPARE(m_fakes->messages.shown.size(), 1);
-    const RecordedMessage error = m_fakes->messages.last();
-    QVERIFY2(error.text.startsWith(QStringLiteral("Cannot continue this operation at this time,\r'")),
-             qPrintable(error.text));
-    QCOMPARE(error.icon, MsgIcon::Critical);
-    QCOMPARE(error.title, QStringLiteral("Error"));
+    QCOMPARE(m_fakes->messages.texts(),
+             QStringList{QStringLiteral("This record was deleted on another computer since you opened it. "
+                                        "Your changes were not saved.")});
+    QCOMPARE(m_fakes->messages.last().icon, MsgIcon::Warning);
     QCOMPARE(ScreenHarness::captions(screen), kEditState);
     QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("Renamed"));
     QVERIFY(!DbConnection().inTransaction());
+}
+
+// Two desks on one file: the second save of a row both loaded would silently undo
+// the first. A desk's own saves never count as another's.
+void TestRecordScreen::editSaveRefusedWhenAnotherDeskChangedTheRow_data()
+{
+    QTest::addColumn<QString>("otherDesk");
+    QTest::addColumn<QString>("storedName");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("another desk renamed it")
+        << QStringLiteral("UPDATE item SET ItemName = 'Other desk' WHERE id = ?") << "Other desk" << true;
+    QTest::newRow("another desk changed only the price")
+        << QStringLiteral("UPDATE item SET Price = 99.5 WHERE id = ?") << "Alpha" << true;
+    QTest::newRow("another desk wrote the same values")
+        << QStringLiteral("UPDATE item SET ItemName = ItemName WHERE id = ?") << "Mine" << false;
+    QTest::newRow("this desk saved it a moment ago") << QString() << "Mine" << false;
+}
+
+void TestRecordScreen::editSaveRefusedWhenAnotherDeskChangedTheRow()
+{
+    QFETCH(QString, otherDesk);
+    QFETCH(QString, storedName);
+    QFETCH(bool, refused);
+    const int id = m_db->addItem(QStringLiteral("Alpha"));
+    FrmItemCreation *screen = openScreen();
+    if (otherDesk.isEmpty())
+        run(screen, {"Editbtn", "type:TxtDescription=first save", "Editbtn"});
+    run(screen, {"Editbtn", "type:TXTItemName=Mine"});
+    if (!otherDesk.isEmpty())
+        m_db->exec(otherDesk, {id});
+    run(screen, {"Editbtn"});
+
+    if (refused) {
+        QCOMPARE(m_fakes->messages.texts(),
+                 QStringList{QStringLiteral("This record was changed on another computer since you opened it. "
+                                            "Your changes were not saved; press Back to see the stored record, "
+                                            "then edit it again.")});
+        QCOMPARE(m_fakes->messages.last().icon, MsgIcon::Warning);
+        QCOMPARE(ScreenHarness::captions(screen), kEditState);
+        QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("Mine"));
+        // Back shows what the other desk stored.
+        m_fakes->messages.shown.clear();
+        run(screen, {"Exitbtn"});
+        QCOMPARE(text(screen, "TXTItemName"), storedName);
+    } else {
+        QVERIFY(m_fakes->messages.shown.isEmpty());
+        QCOMPARE(ScreenHarness::captions(screen), kBrowse);
+    }
+    QVERIFY(!DbConnection().inTransaction());
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT ItemName FROM item WHERE id = ?"), {id}).toString(), storedName);
+}
+
+// Past the wait for another desk's write lock nothing is written, the typing stays
+// and the words say what happened; pressed again, Save stores it.
+void TestRecordScreen::saveWaitingForAnotherDeskIsKeptWhenItGivesUp()
+{
+    const int id = m_db->addItem(QStringLiteral("Alpha"));
+    FrmItemCreation *screen = openScreen();
+    run(screen, {"Editbtn", "type:TXTItemName=Mine"});
+    {
+        const OtherWriter other(m_db->path(), std::chrono::milliseconds(Connection::kBusyTimeoutMs + 1500));
+        run(screen, {"Editbtn"});
+    }
+    QCOMPARE(m_fakes->messages.texts(),
+             QStringList{QStringLiteral("Another computer is saving to this database and has not finished yet. "
+                                        "Nothing was saved; what you typed is still on the screen. Press Save "
+                                        "again in a moment.")});
+    QCOMPARE(m_fakes->messages.last().icon, MsgIcon::Warning);
+    QCOMPARE(ScreenHarness::captions(screen), kEditState);
+    QCOMPARE(text(screen, "TXTItemName"), QStringLiteral("Mine"));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT ItemName FROM item WHERE id = ?"), {id}).toString(),
+             QStringLiteral("Alpha"));
+
+    m_fakes->messages.shown.clear();
+    run(screen, {"Editbtn"});
+    QVERIFY(m_fakes->messages.shown.isEmpty());
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT ItemName FROM item WHERE id = ?"), {id}).toString(),
+             QStringLiteral("Mine"));
 }
 
 void TestRecordScreen::failedNavigationIsReportedAndKeepsTheRow()

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void acceptedNamesAreStoredAsTyped();
     void renameToExistingNameIsAccepted();
     void editSaveKeepsTheTextAsTypedAndTheGrids();
+    void secondEditSaveOfTheSameDeskIsStored();
     void tabOrderFollowsTheFields();
     void deleteRules_data();
     void deleteRules();
@@ -191,6 +192,19 @@ void TestClientCreation::editSaveKeepsTheTextAsTypedAndTheGrids()
     QCOMPARE(text(screen, "TXTContactName"), QStringLiteral(" Jo "));
     QCOMPARE(bills()->rows(), 1);
     QVERIFY(!editable(line(screen, "TxtCompanyName")));
+}
+
+// A desk's own save is what the next save of the row compares with, not what the
+// row held when it was first shown.
+void TestClientCreation::secondEditSaveOfTheSameDeskIsStored()
+{
+    const int client = m_db->addClient(QStringLiteral("Acme"));
+    ClientCreation *screen = openScreen();
+    run(screen, {"Editbtn", "type:TXTContactName=Jo", "Editbtn"});
+    run(screen, {"Editbtn", "type:TXTContactName=Ann", "Editbtn"});
+
+    QVERIFY(m_fakes->messages.shown.isEmpty());
+    QCOMPARE(m_db->scalar("SELECT ContactName FROM Clients WHERE id = ?", {client}).toString(), QStringLiteral("Ann"));
 }
 
 // Tab walks the fields, then each status grid once (arrows move inside a grid),
