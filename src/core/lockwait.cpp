@@ -20,9 +20,11 @@ bool waitForLockShowingProgress(const std::function<bool()> &tryLock)
     dialog.setWindowTitle(QStringLiteral("Waiting"));
     // Nothing else may start a save or close a window while this one waits.
     dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setMinimumDuration(400);
     dialog.setAutoReset(false);
     dialog.setAutoClose(false);
+    // A short wait passes unseen; the first value starts the clock for showing it.
+    dialog.setMinimumDuration(400);
+    dialog.setValue(0);
 
     QEventLoop loop;
     QElapsedTimer waited;
@@ -41,6 +43,8 @@ bool waitForLockShowingProgress(const std::function<bool()> &tryLock)
             loop.quit();
     });
     QObject::connect(&dialog, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    // Escape rejects the dialog without a cancel signal.
+    QObject::connect(&dialog, &QDialog::rejected, &loop, &QEventLoop::quit);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     retry.start();
     loop.exec();

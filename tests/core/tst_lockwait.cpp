@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QtTest>
 
 #include <stdexcept>
@@ -30,18 +31,28 @@ private Q_SLOTS:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    void cancelGivesUp_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Cancel button") << false;
+        QTest::newRow("Escape key") << true;
+    }
     void cancelGivesUp()
     {
+        QFETCH(bool, byEscape);
         int tries = 0;
         QString shown;
         const bool taken = waitForLockShowingProgress([&]() -> bool {
-            if (++tries == 2) {
-                if (QProgressDialog *dialog = waitingDialog()) {
-                    shown = dialog->labelText();
-                    dialog->cancel();
-                }
+            // Tries come every tenth of a second; the box shows after four tenths.
+            QProgressDialog *dialog = waitingDialog();
+            if (++tries == 6 && dialog && dialog->isVisible()) {
+                shown = dialog->labelText();
+                if (byEscape)
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                else if (auto *cancel = dialog->findChild<QPushButton *>())
+                    cancel->click();
             }
-            return false;
+            return tries > 20;
         });
         QCOMPARE(shown, QStringLiteral("Another computer is saving to this database.\nWaiting for it to finish…"));
         QVERIFY(!taken);
