@@ -1,6 +1,5 @@
 #include "dates.h"
 
-#include <QLocale>
 
 namespace Dates {
 
@@ -31,11 +30,6 @@ QString toDisplay(const QVariant &stored)
     digits(3, date.month(), 2);
     digits(6, year, 4);
     return text;
-}
-
-QString toSystemShort(const QDate &date)
-{
-    return date.isValid() ? QLocale::system().toString(date, QLocale::ShortFormat) : QString();
 }
 
 QString jetLiteralYmd(const QDate &date)

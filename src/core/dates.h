@@ -13,8 +13,6 @@ inline constexpr const char *kDisplayFormat = "dd-MM-yyyy";
 QDate fromStored(const QVariant &stored);
 // A stored (ISO) value as "dd-MM-yyyy"; NULL or unreadable gives the empty text.
 QString toDisplay(const QVariant &stored);
-// A date in the system's short format, as lists and labels show it; empty when null.
-QString toSystemShort(const QDate &date);
 // "#2026-1-5#": year, month, day as plain numbers (reports, expiry figures).
 QString jetLiteralYmd(const QDate &date);
 // "#05-01-2026#": the displayed text between # signs.

@@ -116,7 +116,7 @@ void BeginReport(const QString &title, const ReportFrame &frame)
         writeLine(QStringLiteral("<tr>"));
         writeLine(QStringLiteral("<td></td>"));
         writeLine(QStringLiteral("<td align=right><i>") + company + QStringLiteral(" - printed on:") +
-                  Dates::toSystemShort(today()) + QStringLiteral("</i></td>"));
+                  Dates::toDisplay(today()) + QStringLiteral("</i></td>"));
         writeLine(QStringLiteral("</tr>"));
         writeLine(QStringLiteral("</table>"));
         if (frame.listLayout) {

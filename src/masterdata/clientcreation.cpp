@@ -160,7 +160,7 @@ void ClientCreation::fillBillsStatus(const QString &clientId)
     for (rs.moveFirst(); !rs.atEof(); rs.moveNext())
         m_bills->addRow({rs.text(QStringLiteral("Title")).trimmed(),
                          plainNumber(rs.value(QStringLiteral("totcount"))),
-                         plainNumber(rs.value(QStringLiteral("totamount")))});
+                         fixedAmount(rs.value(QStringLiteral("totamount")))});
     rs.close();
 }
 

@@ -126,7 +126,7 @@ QString maintenanceStatus(qint64 operationId, const QDate &today)
     const QDate toDate = dateOf(rs.value(QStringLiteral("todate")));
     const QString typeName = rs.text(QStringLiteral("typename"));
     rs.close();
-    const QString shown = typeName + QStringLiteral(" - ") + Dates::toSystemShort(toDate);
+    const QString shown = typeName + QStringLiteral(" - ") + Dates::toDisplay(toDate);
     // A line without an end date has not run out.
     return toDate.isValid() && toDate <= today ? QStringLiteral("(Expired) ") + shown : shown;
 }

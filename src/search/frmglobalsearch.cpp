@@ -96,28 +96,31 @@ QStringList fieldsOf(Kind kind)
     return {};
 }
 
-enum class CellKind { Text, Number, Date };
+enum class CellKind { Text, Number, Amount, Date };
 
 CellKind cellKindOf(const QString &field)
 {
     if (field.compare(QLatin1String("CreationDate"), Qt::CaseInsensitive) == 0)
         return CellKind::Date;
-    if (field.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0 ||
-        field.compare(QLatin1String("Amount"), Qt::CaseInsensitive) == 0)
+    if (field.compare(QLatin1String("Amount"), Qt::CaseInsensitive) == 0)
+        return CellKind::Amount;
+    if (field.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
         return CellKind::Number;
     return CellKind::Text;
 }
 
-// A grid cell: dates in the system's short form, numbers plain, texts trimmed.
+// A grid cell: dates and amounts as everywhere else, numbers plain, texts trimmed.
 QString cellText(CellKind kind, const QVariant &value)
 {
     if (value.isNull())
         return {};
     switch (kind) {
     case CellKind::Date:
-        return Dates::toSystemShort(Dates::fromStored(value));
+        return Dates::toDisplay(value);
     case CellKind::Number:
         return plainNumber(value);
+    case CellKind::Amount:
+        return fixedAmount(value);
     case CellKind::Text:
         break;
     }
@@ -157,7 +160,7 @@ void writeCategories(Kind kind, Recordset &rows)
         WriteReportLine(QStringLiteral("<Tr bgcolor=ffffff><Td valign=top><b>") +
                         filledCell(rows.text(QStringLiteral("ItemName"))) + QStringLiteral("</b></td><Td valign=top>") +
                         filledCell(rows.text(QStringLiteral("description"))) + QStringLiteral("</td><td>") +
-                        htmlEscape(plainNumber(rows.value(QStringLiteral("price")))) + QStringLiteral("</tD><td>") +
+                        htmlEscape(fixedAmount(rows.value(QStringLiteral("price")))) + QStringLiteral("</tD><td>") +
                         Dates::toDisplay(rows.value(QStringLiteral("CreationDate"))) + QStringLiteral("</tD></Tr>"));
 }
 

@@ -62,7 +62,7 @@ const QString byMaintenanceType =
 QString billFigure(const Recordset &bills)
 {
     return QStringLiteral("Total #:") + plainNumber(bills.value(QStringLiteral("totcount"))) +
-           QStringLiteral(" - Total Amount:") + plainNumber(bills.value(QStringLiteral("totamount")));
+           QStringLiteral(" - Total Amount:") + Money::fromVariant(bills.value(QStringLiteral("totamount"))).toFixed();
 }
 
 } // namespace
@@ -138,7 +138,7 @@ void DashboardRefresh::read()
         for (Recordset types = open(Sql::byMaintenanceType); !types.atEof(); types.moveNext())
             rows << QStringList{types.text(QStringLiteral("code")).trimmed(),
                                 plainNumber(types.value(QStringLiteral("totcount"))),
-                                plainNumber(types.value(QStringLiteral("totamount")))};
+                                fixedAmount(types.value(QStringLiteral("totamount")))};
         byType = rows;
     } catch (const DbError &error) {
         failure = error;

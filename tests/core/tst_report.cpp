@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QtTest>
 
 // Pages are compared byte for byte with files in tests/data; "{APP}" in a golden
@@ -17,7 +16,7 @@ class TestReport : public DatabaseTest {
 
 private:
     // Today in the system's short date format, as the "printed on" line writes it.
-    QString printedOn() const { return QLocale::system().toString(m_fakes->clock.date, QLocale::ShortFormat); }
+    QString printedOn() const { return m_fakes->clock.date.toString(QStringLiteral("dd-MM-yyyy")); }
     void writeSample(const QString &title, const ReportFrame &frame)
     {
         BeginReport(title, frame);

@@ -275,23 +275,23 @@ void TestClientCreation::billsStatus_data()
     QTest::addColumn<QStringList>("rows");
 
     QTest::newRow("two collected bills: count and sum")
-        << QStringList{"1:2:100:5", "1:2:50:-5"} << QStringList{kCollected + "|2|150"};
+        << QStringList{"1:2:100:5", "1:2:50:-5"} << QStringList{kCollected + "|2|150.00"};
     QTest::newRow("un-collected due today counts as due")
-        << QStringList{"1:1:40:0"} << QStringList{kUncollected + "|1|40", kDue + "|1|40"};
+        << QStringList{"1:1:40:0"} << QStringList{kUncollected + "|1|40.00", kDue + "|1|40.00"};
     // This row counts bills due today or later; an overdue bill shows only as un-collected.
     QTest::newRow("un-collected overdue is not in the due row")
-        << QStringList{"1:1:40:-1"} << QStringList{kUncollected + "|1|40"};
+        << QStringList{"1:1:40:-1"} << QStringList{kUncollected + "|1|40.00"};
     QTest::newRow("un-collected due later is in the due row")
-        << QStringList{"1:1:40:1"} << QStringList{kUncollected + "|1|40", kDue + "|1|40"};
+        << QStringList{"1:1:40:1"} << QStringList{kUncollected + "|1|40.00", kDue + "|1|40.00"};
     QTest::newRow("un-collected without a due date is not due")
-        << QStringList{"1:1:40:none"} << QStringList{kUncollected + "|1|40"};
+        << QStringList{"1:1:40:none"} << QStringList{kUncollected + "|1|40.00"};
     QTest::newRow("bill without status counts nowhere") << QStringList{"1:-:40:0"} << QStringList{};
     QTest::newRow("cents stay exact")
-        << QStringList{"1:2:0.1:1", "1:2:0.2:1"} << QStringList{kCollected + "|2|0.3"};
+        << QStringList{"1:2:0.1:1", "1:2:0.2:1"} << QStringList{kCollected + "|2|0.30"};
     QTest::newRow("rows per operation, titles repeated")
         << QStringList{"1:2:10:1", "1:1:20:1", "2:2:30:1", "2:1:40:-3", "3:2:5:1"}
-        << QStringList{kCollected + "|1|10", kUncollected + "|1|20", kDue + "|1|20", "--",
-                       kCollected + "|1|30", kUncollected + "|1|40", "--", kCollected + "|1|5"};
+        << QStringList{kCollected + "|1|10.00", kUncollected + "|1|20.00", kDue + "|1|20.00", "--",
+                       kCollected + "|1|30.00", kUncollected + "|1|40.00", "--", kCollected + "|1|5.00"};
     QTest::newRow("other client's bills are not shown")
         << QStringList{"9:2:100:1"} << QStringList{};
 }
@@ -434,7 +434,7 @@ void TestClientCreation::handOverShowsTheClientWithItsGrids()
     m_screen->openOnRecord(QString::number(chosen), QStringLiteral("Chosen"));
     QVERIFY(showActive(m_screen));
     QCOMPARE(text(m_screen, "TxtCompanyName"), QStringLiteral("Chosen"));
-    QCOMPARE(gridRows(bills()), (QStringList{kUncollected + "|1|25", kDue + "|1|25"}));
+    QCOMPARE(gridRows(bills()), (QStringList{kUncollected + "|1|25.00", kDue + "|1|25.00"}));
 }
 
 QTEST_MAIN(TestClientCreation)

@@ -8,7 +8,6 @@
 #include "support/screenharness.h"
 
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 
 using namespace ScreenHarness;
@@ -17,9 +16,10 @@ namespace {
 
 const QStringList kDetailTables{"BillingFollowup", "MaintSPareParts", "BillingD", "MaintenanceD"};
 
-QString shortDate(const QDate &date)
+// Whatever the desktop's locale, dates show day-month-year.
+QString shownDate(const QDate &date)
 {
-    return QLocale::system().toString(date, QLocale::ShortFormat);
+    return date.toString(QStringLiteral("dd-MM-yyyy"));
 }
 
 } // namespace
@@ -557,17 +557,17 @@ void TestFrmOperation::maintenanceStatus_data()
     const QString contract = QStringLiteral("Maintenance Contract - ");
     QTest::newRow("no line") << QList<QVariantList>{} << "";
     QTest::newRow("guarantee ending today has run out")
-        << QList<QVariantList>{{1, 1, today}} << "(Expired) " + guarantee + shortDate(today);
+        << QList<QVariantList>{{1, 1, today}} << "(Expired) " + guarantee + shownDate(today);
     QTest::newRow("contract ending tomorrow runs")
-        << QList<QVariantList>{{1, 2, today.addDays(1)}} << contract + shortDate(today.addDays(1));
+        << QList<QVariantList>{{1, 2, today.addDays(1)}} << contract + shownDate(today.addDays(1));
     QTest::newRow("ended yesterday")
-        << QList<QVariantList>{{1, 2, today.addDays(-1)}} << "(Expired) " + contract + shortDate(today.addDays(-1));
+        << QList<QVariantList>{{1, 2, today.addDays(-1)}} << "(Expired) " + contract + shownDate(today.addDays(-1));
     QTest::newRow("the highest line counts, not the latest date")
         << QList<QVariantList>{{1, 2, today.addDays(30)}, {2, 1, today.addDays(-30)}}
-        << "(Expired) " + guarantee + shortDate(today.addDays(-30));
+        << "(Expired) " + guarantee + shownDate(today.addDays(-30));
     QTest::newRow("a line of another type is passed over")
         << QList<QVariantList>{{1, 2, today.addDays(5)}, {2, 3, today.addDays(-5)}, {3, QVariant(), today}}
-        << contract + shortDate(today.addDays(5));
+        << contract + shownDate(today.addDays(5));
     QTest::newRow("only other types") << QList<QVariantList>{{1, 3, today}} << "";
 }
 

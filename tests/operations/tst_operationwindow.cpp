@@ -127,8 +127,7 @@ private Q_SLOTS:
         m_db->addMaintenance(operation, 1, 2, 0, QDate(2026, 1, 1), QDate(2027, 1, 1));
         QCOMPARE(area()->activeSubWindow(), other->subWindow());
         area()->setActiveSubWindow(screen->subWindow());
-        QCOMPARE(status->text(), QStringLiteral("Maintenance Contract - ") +
-                                     QLocale::system().toString(QDate(2027, 1, 1), QLocale::ShortFormat));
+        QCOMPARE(status->text(), QStringLiteral("Maintenance Contract - 01-01-2027"));
 
         // While a new operation is typed the cleared label stays empty, though the
         // screen still holds the id of the operation shown before.

@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -37,10 +36,6 @@ public:
     QList<RecordHandOver> handed;
 };
 
-QString shortDate(const QDate &date)
-{
-    return QLocale::system().toString(date, QLocale::ShortFormat);
-}
 
 } // namespace
 
@@ -294,15 +289,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cells");
         QTest::newRow("item, trimmed description")
             << QStringLiteral("Item Category") << QStringLiteral("OBrien")
-            << QStringLiteral("3|OBrien pump|Tom & Jerry <b>|") + shortDate(QDate(2025, 11, 30));
+            << QStringLiteral("3|OBrien pump|Tom & Jerry <b>|30-11-2025");
         QTest::newRow("item, nulls") << QStringLiteral("Item Category") << QStringLiteral("boiler")
                                      << QStringLiteral("2|Boiler||");
         QTest::newRow("client, empty reference and date")
             << QStringLiteral("Clients") << QStringLiteral("Alice") << QStringLiteral("3|Acme|Alice Pumper||");
         QTest::newRow("operation")
             << QStringLiteral("Operations Records") << QStringLiteral("INV-100")
-            << QStringLiteral("1|Zeta Ltd|Pump|SN 1|INV-100|REC-9|") + shortDate(QDate(2026, 5, 6)) +
-                   QStringLiteral("|1500.5");
+            << QStringLiteral("1|Zeta Ltd|Pump|SN 1|INV-100|REC-9|06-05-2026|1500.50");
         QTest::newRow("operation, nulls and padding") << QStringLiteral("Operations Records")
             << QStringLiteral("OHARA") << QStringLiteral("4|Zeta Ltd|OBrien pump||OHARA-1|X||");
     }
@@ -634,7 +628,7 @@ private Q_SLOTS:
         for (int id = 1; id <= 404; ++id)
             ids << QString::number(id);
         QCOMPARE(column(results, 0), ids);
-        QCOMPARE(rowText(results, 404), QStringLiteral("404|Zeta Ltd|Pump||BULK-400|R||400"));
+        QCOMPARE(rowText(results, 404), QStringLiteral("404|Zeta Ltd|Pump||BULK-400|R||400.00"));
         QVERIFY(m_fakes->messages.shown.isEmpty());
 
         // A row that arrived last opens like any other.

@@ -86,8 +86,8 @@ private Q_SLOTS:
     {
         FrmGlobalStatus status;
         QVERIFY(refreshed(status));
-        QCOMPARE(label(status, "lblOT"), QStringLiteral("Total #:0 - Total Amount:"));
-        QCOMPARE(label(status, "LBLundb"), QStringLiteral("Total #:0 - Total Amount:"));
+        QCOMPARE(label(status, "lblOT"), QStringLiteral("Total #:0 - Total Amount:0.00"));
+        QCOMPARE(label(status, "LBLundb"), QStringLiteral("Total #:0 - Total Amount:0.00"));
         QCOMPARE(label(status, "lblundergarentee"), QStringLiteral("0"));
         QCOMPARE(label(status, "lblExpieredMaintenance"), QStringLiteral("0"));
         QCOMPARE(gridRows(status), (QStringList{QStringLiteral("Type Name|Total Number|Total Amount"),
@@ -144,8 +144,8 @@ private Q_SLOTS:
         QCOMPARE(label(status, "lblundergarentee"), QStringLiteral("1"));
         QCOMPARE(label(status, "lblExpieredMaintenance"), QStringLiteral("1"));
         QCOMPARE(gridRows(status), (QStringList{QStringLiteral("Type Name|Total Number|Total Amount"),
-                                                QStringLiteral("Maintenance Contract|2|20.5"),
-                                                QStringLiteral("Under Guarantee|1|30")}));
+                                                QStringLiteral("Maintenance Contract|2|20.50"),
+                                                QStringLiteral("Under Guarantee|1|30.00")}));
         QCOMPARE(label(status, "lblsyscurrency"), QStringLiteral("EUR"));
         QCOMPARE(label(status, "lbldateformat"), QStringLiteral("dd-MM-yyyy"));
     }
@@ -236,10 +236,10 @@ private Q_SLOTS:
         QVERIFY(refreshed(*status));
         const int client = m_db->addClient(QStringLiteral("C"));
         m_db->addBill(m_db->addOperation(client, m_db->addItem(QStringLiteral("I"))), 1, 1, 5, m_fakes->clock.date);
-        QCOMPARE(label(*status, "lblOT"), QStringLiteral("Total #:0 - Total Amount:"));
+        QCOMPARE(label(*status, "lblOT"), QStringLiteral("Total #:0 - Total Amount:0.00"));
         tick(*status);
         QVERIFY(refreshed(*status));
-        QCOMPARE(label(*status, "lblOT"), QStringLiteral("Total #:1 - Total Amount:5"));
+        QCOMPARE(label(*status, "lblOT"), QStringLiteral("Total #:1 - Total Amount:5.00"));
         delete status;
         QVERIFY(!Globals().StatusFormShown);
     }
@@ -311,7 +311,7 @@ private Q_SLOTS:
         other.addBill(other.addOperation(client, other.addItem(QStringLiteral("I"))), 1, 1, 7, m_fakes->clock.date);
         other.connectShared();
         QVERIFY(refreshed(status));
-        QCOMPARE(label(status, "lblOT"), QStringLiteral("Total #:1 - Total Amount:7"));
+        QCOMPARE(label(status, "lblOT"), QStringLiteral("Total #:1 - Total Amount:7.00"));
         QVERIFY(m_fakes->messages.shown.isEmpty());
     }
 
@@ -345,7 +345,7 @@ private Q_SLOTS:
         m_db->exec(QStringLiteral("ALTER TABLE MaintenanceD RENAME TO MaintenanceGone"));
         status.GlobalCalc();
         QVERIFY(refreshed(status));
-        QCOMPARE(label(status, "lblOT"), QStringLiteral("Total #:0 - Total Amount:"));
+        QCOMPARE(label(status, "lblOT"), QStringLiteral("Total #:0 - Total Amount:0.00"));
         QCOMPARE(label(status, "lblundergarentee"), QStringLiteral("0"));
         // The open message, then the trap's message; nothing more.
         QCOMPARE(m_fakes->messages.shown.size(), 2);

@@ -3,7 +3,6 @@
 #include "support/fakeservices.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QUrl>
 
 QByteArray writtenReportPage(const FakeServices &fakes)
@@ -17,7 +16,7 @@ QByteArray goldenReportPage(const QString &name, const FakeServices &fakes)
     QFile file(QStringLiteral(VEXO_TEST_DATA "/") + name);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QString printedOn = QLocale::system().toString(fakes.clock.date, QLocale::ShortFormat);
+    const QString printedOn = fakes.clock.date.toString(QStringLiteral("dd-MM-yyyy"));
     return file.readAll()
         .replace("{APP}", QUrl::fromLocalFile(fakes.appFolder()).toString().toUtf8())
         .replace("{DATE}", printedOn.toUtf8());
