@@ -390,8 +390,9 @@ void MainWindow::completeStartUp()
 
 void MainWindow::relogOn()
 {
-    // On the same file only the connection and the user change; title, dashboard and
-    // windows stay. Another file has closed the windows and names its own company.
+    // On the same file only the connection and the user change; dashboard and windows
+    // stay, and the title names the new user. Another file has closed the windows and
+    // names its own company.
     show();
     const QString before = Globals().DbConnection.path();
     if (!showLogin([this](const QString &path) { return leaveDatabaseFor(path); })) {
@@ -400,10 +401,8 @@ void MainWindow::relogOn()
         return;
     }
     if (!sameFile(Globals().DbConnection.path(), before))
-        trapErrors([this] {
-            reloadSettings();
-            refreshTitle();
-        });
+        trapErrors([] { reloadSettings(); });
+    refreshTitle();
 }
 
 void MainWindow::openGlobalStatus()

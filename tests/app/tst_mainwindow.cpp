@@ -181,7 +181,7 @@ private Q_SLOTS:
         QVERIFY(m_window->isVisible());
     }
 
-    void reLogOnChangesOnlyTheUser()
+    void reLogOnChangesTheUserAndTheTitle()
     {
         m_db->setSetting(QStringLiteral("CompanyName"), QStringLiteral("Acme"));
         m_db->addUser(QStringLiteral("clerk"), QStringLiteral("pw"), false, QStringLiteral("Carl"), QStringLiteral("Clerk"));
@@ -192,7 +192,7 @@ private Q_SLOTS:
         command("mnuReLogOn")->trigger();
         QCOMPARE(Globals().UserFullName, QStringLiteral("Carl Clerk"));
         QCOMPARE(Globals().UserIsAdmin, QStringLiteral("no"));
-        QCOMPARE(m_window->windowTitle(), QStringLiteral("Acme | Welcome: Ada Admin"));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Acme | Welcome: Carl Clerk"));
         QCOMPARE(windowsOf<FrmGlobalStatus>(), 1);
         QCOMPARE(windowsOf<FrmAbout>(), 1);
         QVERIFY(m_window->isVisible());
@@ -512,9 +512,11 @@ private Q_SLOTS:
             QCOMPARE(m_window->windowTitle(), QStringLiteral("Beta Ltd | Welcome: Ada Admin"));
             QCOMPARE(other.scalar(QStringLiteral("SELECT CompanyName FROM Clients")).toString(), QStringLiteral("Bravo"));
         } else {
-            // Kept windows stay on the file they show; the title keeps the first user.
+            // Kept windows stay on the file they show; the title names who is logged on:
+            // the first user while the dialog still waits, the new one on the same file.
             QCOMPARE(DbConnection().path(), m_db->path());
-            QCOMPARE(m_window->windowTitle(), QStringLiteral("Acme | Welcome: First User"));
+            QCOMPARE(m_window->windowTitle(),
+                     otherFile ? QStringLiteral("Acme | Welcome: First User") : QStringLiteral("Acme | Welcome: Ada Admin"));
             QCOMPARE(clients->state(), typing ? RecordScreen::State::Edit : RecordScreen::State::Browse);
         }
     }
