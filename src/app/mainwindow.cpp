@@ -316,8 +316,7 @@ bool MainWindow::mayDiscardUnsavedChanges()
         auto *screen = qobject_cast<ChildWindow *>(sub->widget());
         // A closed frame may linger hidden until it is deleted.
         if (screen && !sub->isHidden() && screen->hasUnsavedChanges())
-            return showMessage(QStringLiteral("Discard unsaved changes?"), MsgIcon::Question,
-                               MsgButtons::YesNo, {}, MsgAnswer::No) == MsgAnswer::Yes;
+            return ChildWindow::askDiscardUnsavedChanges();
     }
     return true;
 }
@@ -350,6 +349,11 @@ bool MainWindow::leaveDatabaseFor(const QString &path)
         return true;
     if (!mayDiscardUnsavedChanges())
         return false;
+    // Asked once for all of them: no window asks again as it closes.
+    for (QMdiSubWindow *sub : m_area->subWindowList()) {
+        if (auto *screen = qobject_cast<ChildWindow *>(sub->widget()))
+            screen->closeDiscardingChanges();
+    }
     m_area->closeAllSubWindows();
     return true;
 }

@@ -26,6 +26,8 @@ const QString deleteForSave = QStringLiteral("delete  from BillingD where irid= 
 const QString emptyForAppend = QStringLiteral("Select * from BillingD where irid = 0  ");
 const QString deleteCalls = QStringLiteral(" delete  from BillingFollowup where IRID= %1");
 const QString deleteBills = QStringLiteral(" delete  from BillingD where IRID= %1");
+const QString countBills = QStringLiteral("select count(*) as cnt from BillingD where IRID= %1");
+const QString countCalls = QStringLiteral("select count(*) as cnt from BillingFollowup where IRID= %1");
 const QString print = QStringLiteral(
     "select  (select InvoiveRef + ' - ' + ReceiptRef from InvoiceReceipt where InvoiceReceipt.id=BillingD.irid) "
     "as InvRecID,  (select count(*) from BillingFollowup where IRID=BillingD.IRID and BID=BillingD.line) as "
@@ -91,13 +93,17 @@ frmBilling::frmBilling(QWidget *parent) : DetailGridScreen(parent)
                 .parentCount = Sql::parentCount,
                 .deleteForSave = Sql::deleteForSave,
                 .emptyForAppend = Sql::emptyForAppend,
-                .deleteAll = {Sql::deleteCalls, Sql::deleteBills}},
+                .deleteAll = {Sql::deleteCalls, Sql::deleteBills},
+                .countLines = Sql::countBills,
+                .countChildren = Sql::countCalls},
         .children = {QStringLiteral("BillingFollowup"), QStringLiteral("BID")},
         .hint = QStringLiteral("* Double click to add a new line * Follow up calls can be added just in Edit Mode "
                                "(locate specific line before and press F3)"),
         .emptyGridMessage = QStringLiteral("No Data has been saved"),
         .deleteLineQuestion = QStringLiteral("Are you sure you want to Delete this line"),
         .unsavedLineF3Message = QStringLiteral("Follow-up calls can be added just in Edit Mode"),
+        .deleteWording = {QStringLiteral("bill"), QStringLiteral("bills"), QStringLiteral("this operation"),
+                          QStringLiteral("follow-up call"), QStringLiteral("follow-up calls")},
     });
 }
 

@@ -15,6 +15,7 @@ const QString parentCount = QStringLiteral("select count(*) as cnt from  Billing
 const QString deleteCall = QStringLiteral("delete  from BillingFollowup where IRID= %1 and BID= %2 and line=%3 ");
 const QString emptyForAppend = QStringLiteral("Select * from BillingFollowup where irid = 0  ");
 const QString deleteCalls = QStringLiteral(" delete  from BillingFollowup where IRID= %1 and BID= %2 ");
+const QString countCalls = QStringLiteral("select count(*) as cnt from BillingFollowup where IRID= %1 and BID= %2 ");
 } // namespace Sql
 
 enum Column { LineColumn, RemarkColumn, CreationDateColumn, FollowUpDateColumn };
@@ -43,8 +44,11 @@ frmbillingfollowup::frmbillingfollowup(QWidget *parent) : DetailGridScreen(paren
                 .deleteForSave = Sql::deleteCall,
                 .emptyForAppend = Sql::emptyForAppend,
                 .deleteAll = {Sql::deleteCalls},
-                .deleteLine = Sql::deleteCall},
+                .deleteLine = Sql::deleteCall,
+                .countLines = Sql::countCalls},
         .hint = QStringLiteral("* Double click to add a new line"),
+        .deleteWording = {.line = QStringLiteral("follow-up call"), .lines = QStringLiteral("follow-up calls"),
+                          .owner = QStringLiteral("this bill")},
     });
 }
 
@@ -56,4 +60,19 @@ bool frmbillingfollowup::beforeEdit(int row, int column)
     if (column == CreationDateColumn)
         grid()->setTextMatrix(row, column, today().toString(QLatin1String(Dates::kDisplayFormat)));
     return true;
+}
+
+void frmbillingfollowup::afterEdit(int row, int column)
+{
+    if (column == CreationDateColumn || column == FollowUpDateColumn) {
+        const QString cell = grid()->textMatrix(row, column).trimmed();
+        if (!cell.isEmpty() && !dateForSave(cell).isValid()) {
+            showMessage(column == CreationDateColumn ? QStringLiteral("Invalid Creation Date")
+                                                     : QStringLiteral("Invalid Follow-up Date"));
+            // A save would otherwise store no date at all in place of the one kept.
+            grid()->setTextMatrix(row, column, cellBeforeEdit(row, column));
+            return;
+        }
+    }
+    DetailGridScreen::afterEdit(row, column);
 }

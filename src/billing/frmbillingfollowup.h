@@ -11,4 +11,6 @@ public:
     explicit frmbillingfollowup(QWidget *parent = nullptr);
 
     bool beforeEdit(int row, int column) override;
+    // An invalid date is refused with a message; the cell goes back to what it held.
+    void afterEdit(int row, int column) override;
 };

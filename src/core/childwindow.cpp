@@ -2,7 +2,9 @@
 
 #include "centerform.h"
 #include "errors.h"
+#include "services.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QMdiSubWindow>
 
@@ -19,6 +21,27 @@ void ChildWindow::closeWindow()
         sub->close();
     else
         close();
+}
+
+bool ChildWindow::askDiscardUnsavedChanges()
+{
+    return showMessage(QStringLiteral("Discard unsaved changes?"), MsgIcon::Question, MsgButtons::YesNo, {},
+                       MsgAnswer::No) == MsgAnswer::Yes;
+}
+
+void ChildWindow::closeDiscardingChanges()
+{
+    m_discardAgreed = true;
+    closeWindow();
+}
+
+void ChildWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_discardAgreed && hasUnsavedChanges() && !askDiscardUnsavedChanges()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 bool ChildWindow::receive(const HandOver &value)

@@ -43,8 +43,12 @@ public:
     bool firstShowingDone() const { return m_firstShowingDone; }
 
     // True while the screen holds typing that no save has stored yet; ending the
-    // program or leaving the database asks before such typing is lost.
+    // program, leaving the database or closing the window asks before such typing is lost.
     virtual bool hasUnsavedChanges() const { return false; }
+    // The question asked before unsaved typing is lost: true when the user lets it go.
+    static bool askDiscardUnsavedChanges();
+    // Closes the window without asking: the user has already agreed to lose its typing.
+    void closeDiscardingChanges();
 
 protected:
     // Runs once, when the window is first shown (after centring).
@@ -57,6 +61,9 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     bool event(QEvent *event) override;
+    // Whatever closes the window (its Exit, the frame's close control) asks first
+    // when it holds unsaved typing; No keeps the window open.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void runActivated();
@@ -66,4 +73,5 @@ private:
     bool m_centredOnFirstShow = true;
     bool m_firstShowingDone = false;
     bool m_watchingSubWindow = false;
+    bool m_discardAgreed = false;
 };

@@ -9,6 +9,7 @@
 #include "services.h"
 #include "sqltext.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -206,10 +208,76 @@ void DetailGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
 
 // ---- view
 
+DetailGridView::DetailGridView(QWidget *parent) : Grid(parent), m_pendingEdit(new QTimer(this))
+{
+    m_pendingEdit->setObjectName(QStringLiteral("pendingCellEdit"));
+    m_pendingEdit->setSingleShot(true);
+    connect(m_pendingEdit, &QTimer::timeout, this, &DetailGridView::openPendingEditor);
+}
+
 void DetailGridView::dropOpenEditor()
 {
     if (QWidget *editor = indexWidget(currentIndex()))
         QAbstractItemView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+bool DetailGridView::openEditorHoldsTyping() const
+{
+    const QWidget *editor = indexWidget(currentIndex());
+    if (const auto *edit = qobject_cast<const QLineEdit *>(editor))
+        return edit->isModified();
+    if (const auto *combo = qobject_cast<const QComboBox *>(editor))
+        return combo->currentIndex() >= 0 && combo->currentText() != currentIndex().data().toString().trimmed();
+    return false;
+}
+
+void DetailGridView::cancelPendingEdit()
+{
+    m_pendingEdit->stop();
+    m_pendingCell = QPersistentModelIndex();
+}
+
+void DetailGridView::openPendingEditor()
+{
+    const QModelIndex cell = m_pendingCell;
+    m_pendingCell = QPersistentModelIndex();
+    if (cell.isValid() && cell == currentIndex() && state() == QAbstractItemView::NoState)
+        edit(cell);
+}
+
+void DetailGridView::mousePressEvent(QMouseEvent *event)
+{
+    cancelPendingEdit();
+    const QModelIndex at = indexAt(event->position().toPoint());
+    m_pressOnCurrent = event->button() == Qt::LeftButton && at.isValid() && at == currentIndex() &&
+                       state() == QAbstractItemView::NoState;
+    Grid::mousePressEvent(event);
+}
+
+void DetailGridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QModelIndex at = indexAt(event->position().toPoint());
+    const bool secondClick = m_pressOnCurrent && event->button() == Qt::LeftButton && at == currentIndex();
+    m_pressOnCurrent = false;
+    Grid::mouseReleaseEvent(event);
+    // Qt's own delayed edit on such a click would swallow the keys typed meanwhile:
+    // they went to the grid's search by first letter until the editor opened.
+    if (secondClick && state() == QAbstractItemView::NoState && editTriggers() != NoEditTriggers) {
+        m_pendingCell = at;
+        m_pendingEdit->start(QApplication::doubleClickInterval());
+    }
+}
+
+void DetailGridView::keyPressEvent(QKeyEvent *event)
+{
+    cancelPendingEdit();
+    Grid::keyPressEvent(event);
+}
+
+void DetailGridView::focusOutEvent(QFocusEvent *event)
+{
+    cancelPendingEdit();
+    Grid::focusOutEvent(event);
 }
 
 void DetailGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
@@ -233,8 +301,8 @@ DetailGridScreen::DetailGridScreen(QWidget *parent) : ChildWindow(parent)
     m_grid = new DetailGridView(this);
     m_grid->setObjectName(QStringLiteral("MGrid"));
     m_grid->setAccessibleName(QStringLiteral("Lines"));
-    m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
-                            QAbstractItemView::SelectedClicked);
+    // A second click on the current cell opens its editor too: the view does that itself.
+    m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_delegate = new DetailGridDelegate(this);
     m_grid->setItemDelegate(m_delegate);
@@ -243,6 +311,10 @@ DetailGridScreen::DetailGridScreen(QWidget *parent) : ChildWindow(parent)
     outer->addWidget(m_grid, 1);
     connect(m_grid, &DetailGridView::cellEdited, this,
             [this](int row, int column) { trapErrors([&] { afterEdit(row, column); }); });
+    const auto changed = [this] { m_unsaved = true; };
+    connect(m_grid->model(), &QAbstractItemModel::dataChanged, this, changed);
+    connect(m_grid->model(), &QAbstractItemModel::rowsInserted, this, changed);
+    connect(m_grid->model(), &QAbstractItemModel::rowsRemoved, this, changed);
 
     m_hint = new QLabel(this);
     m_hint->setWordWrap(true);
@@ -326,6 +398,7 @@ void DetailGridScreen::configure(const DetailGridConfig &config)
         m_grid->setCurrentCell(-1, keyColumn());
         connect(&DetailLineMoves::instance(), &DetailLineMoves::moved, this, &DetailGridScreen::followParentLine);
     }
+    m_unsaved = false;
 }
 
 // The rows shown moved with their parent line: the screen follows them to the new
@@ -342,6 +415,7 @@ void DetailGridScreen::followParentLine(const QString &table, qint64 irid, const
     } else {
         m_handOver.at(1)->clear();
         m_grid->clearRows();
+        m_unsaved = false;
     }
 }
 
@@ -452,8 +526,9 @@ QString DetailGridScreen::amountForDisplay(const QVariant &stored)
 
 // ---- edit hooks
 
-bool DetailGridScreen::beforeEdit(int, int column)
+bool DetailGridScreen::beforeEdit(int row, int column)
 {
+    m_beforeEdit = {row, column, m_grid->textMatrix(row, column)};
     if (column < 0 || column >= m_config.columns.size())
         return false;
     const DetailColumnKind kind = m_config.columns.at(column).kind;
@@ -472,6 +547,16 @@ void DetailGridScreen::afterEdit(int row, int column)
         }
     }
     moveRightAfterEdit(row, column);
+}
+
+QString DetailGridScreen::cellBeforeEdit(int row, int column) const
+{
+    return m_beforeEdit.row == row && m_beforeEdit.column == column ? m_beforeEdit.text : QString();
+}
+
+bool DetailGridScreen::hasUnsavedChanges() const
+{
+    return m_unsaved || m_grid->openEditorHoldsTyping();
 }
 
 void DetailGridScreen::moveRightAfterEdit(int row, int column)
@@ -572,7 +657,11 @@ void DetailGridScreen::showLines(const LoadedLines &lines)
 
 void DetailGridScreen::loadLines(bool afterSave)
 {
-    showLines(readLines(afterSave ? m_config.sql.reload : m_config.sql.load));
+    const LoadedLines lines = readLines(afterSave ? m_config.sql.reload : m_config.sql.load);
+    showLines(lines);
+    // A parent screen without stored lines keeps the lines it shows, typing and all.
+    if (lines.any || !isParentScreen())
+        m_unsaved = false;
 }
 
 void DetailGridScreen::readCodeList()
@@ -626,6 +715,7 @@ void DetailGridScreen::activated()
 bool DetailGridScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        m_grid->cancelPendingEdit();
         addLineByDoubleClick();
         return true;
     }
@@ -637,8 +727,12 @@ bool DetailGridScreen::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == m_grid && event->type() == QEvent::FocusIn && m_grid->rows() == 1) {
+        // A line waiting to be typed in holds nothing to lose.
+        const bool unsaved = m_unsaved;
         AppendGridLine(m_grid, keyColumn());
+        m_unsaved = unsaved;
     } else if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        m_grid->cancelPendingEdit();
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Delete) {
             deleteCurrentLine();
@@ -669,12 +763,17 @@ void DetailGridScreen::deleteCurrentLine()
                         MsgAnswer::No) != MsgAnswer::Yes)
             return;
         const QString line = m_grid->textMatrix(row, 0).trimmed();
-        if (!isParentScreen() && !line.isEmpty()) {
+        const bool storedAtOnce = !isParentScreen() && !line.isEmpty();
+        if (storedAtOnce) {
             DbConnection().beginTrans();
             DbConnection().execute(withValues(m_config.sql.deleteLine, SqlText::number(line)));
             DbConnection().commitTrans();
         }
+        const bool unsaved = m_unsaved;
         m_grid->removeRow(row - 1);
+        // The store has already lost that line too.
+        if (storedAtOnce)
+            m_unsaved = unsaved;
     });
 }
 
@@ -799,6 +898,7 @@ void DetailGridScreen::save()
         // a save, and no box waits while the file is locked.
         if (stored.any)
             fillGrid(stored);
+        m_unsaved = false;
         showMessage(gridEmpty ? m_config.emptyGridMessage : kSaved);
     });
 }
@@ -838,12 +938,41 @@ void DetailGridScreen::moveChildRows(const QMap<int, int> &renumbered)
         db.execute(owner + QStringLiteral("-") + children.lineColumn + where + QStringLiteral(" < 0"));
 }
 
+int DetailGridScreen::countOf(const QString &sql) const
+{
+    if (sql.isEmpty())
+        return 0;
+    Recordset rs = query(withValues(sql));
+    const int count = rs.isEmpty() ? 0 : rs.value(QStringLiteral("cnt")).toInt();
+    rs.close();
+    return count;
+}
+
+QString DetailGridScreen::deleteAllQuestion() const
+{
+    const DetailDeleteWording &words = m_config.deleteWording;
+    if (words.lines.isEmpty() || m_config.sql.countLines.isEmpty())
+        return kDeleteQuestion;
+    const int lines = countOf(m_config.sql.countLines);
+    const int children = countOf(m_config.sql.countChildren);
+    const bool one = lines == 1;
+    QString question = (one ? QStringLiteral("Delete the 1 ") + words.line
+                            : QStringLiteral("Delete all %1 ").arg(lines) + words.lines) +
+                       QStringLiteral(" of ") + words.owner;
+    if (children > 0 && !words.children.isEmpty())
+        question += (one ? QStringLiteral(" and its ") : QStringLiteral(" and their ")) + QString::number(children) +
+                    u' ' + (children == 1 ? words.child : words.children);
+    return question + u'?';
+}
+
 void DetailGridScreen::deleteAll()
 {
     if (!handOverComplete(!isParentScreen()))
         return;
     trapErrors([this] {
-        if (showMessage(kDeleteQuestion, MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+        // Enter alone never deletes a whole schedule.
+        if (showMessage(deleteAllQuestion(), MsgIcon::Question, MsgButtons::YesNo, {}, MsgAnswer::No) !=
+            MsgAnswer::Yes)
             return;
         Connection &db = DbConnection();
         db.beginTrans();
@@ -851,6 +980,7 @@ void DetailGridScreen::deleteAll()
             db.execute(withValues(statement));
         db.commitTrans();
         m_grid->clearRows();
+        m_unsaved = false;
         showMessage(kDeleted);
     });
 }

@@ -16,6 +16,7 @@ class QBoxLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QTimer;
 
 // ---- the grid helpers the detail screens call from their grid events
 
@@ -59,12 +60,25 @@ struct DetailGridSql {
     QString emptyForAppend{};  // updatable, returns no row
     QStringList deleteAll{};   // Delete button, run in order in one transaction
     QString deleteLine{};      // Delete key of a child screen: the stored line "%3"
+    QString countLines{};      // Delete button's question: "cnt", the stored lines it deletes
+    QString countChildren{};   // and "cnt", the rows hanging under them (parent screens)
 };
 
 // Rows of another table that hang under a line of this one by its number.
 struct DetailChildRows {
     QString table{};
     QString lineColumn{};  // the column that holds the parent's line number
+};
+
+// What the Delete button's question calls the lines it deletes, whose they are and
+// the rows hanging under them, each as one and as many: "Delete all 4 maintenance
+// lines of this operation and their 7 spare parts?".
+struct DetailDeleteWording {
+    QString line{};
+    QString lines{};
+    QString owner{};
+    QString child{};
+    QString children{};
 };
 
 struct DetailGridConfig {
@@ -87,6 +101,8 @@ struct DetailGridConfig {
     QString deleteLineQuestion = QStringLiteral("Are you sure you want to Delete this line?");
     // F3 on a line without a number is refused with this message when not empty.
     QString unsavedLineF3Message{};
+    // Without it, the Delete button asks the plain question and names no count.
+    DetailDeleteWording deleteWording{};
 };
 
 class DetailGridScreen;
@@ -124,22 +140,39 @@ private:
 
 // The grid of a detail screen: tells the screen when an edited cell has been written
 // back, so the after-edit steps run once the editor is gone.
+//
+// A click on the cell that is already current opens its editor once the time for a
+// double click has passed (a double click adds a line instead). A key pressed while
+// that click waits opens the editor at once and lands in it, as on any other cell.
 class DetailGridView : public Grid {
     Q_OBJECT
 public:
-    explicit DetailGridView(QWidget *parent = nullptr) : Grid(parent) {}
+    explicit DetailGridView(QWidget *parent = nullptr);
     void markEdited(const QModelIndex &index) { m_edited = index; }
     // Closes an open cell editor without taking what it holds.
     void dropOpenEditor();
+    // True while an open cell editor holds typing not yet written to its cell.
+    bool openEditorHoldsTyping() const;
+    // Forgets a click on the current cell that waits to open its editor.
+    void cancelPendingEdit();
 
 Q_SIGNALS:
     void cellEdited(int row, int column);
 
 protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void openPendingEditor();
+
     QPersistentModelIndex m_edited;
+    QTimer *m_pendingEdit;
+    QPersistentModelIndex m_pendingCell;
+    bool m_pressOnCurrent = false;
 };
 
 // The lines of one parent record, edited in place and saved all at once. Members
@@ -152,6 +185,9 @@ public:
 
     // ScheduleHandOver for a parent screen, ChildLineHandOver for a child screen.
     bool receive(const HandOver &value) override;
+    // A cell edited, a line added or removed since the lines were last loaded or
+    // saved, or typing in an open cell editor.
+    bool hasUnsavedChanges() const override;
 
     bool isParentScreen() const { return m_config.handOverLabels.size() > 2; }
     DetailGridView *grid() const { return m_grid; }
@@ -206,6 +242,9 @@ protected:
 
     // The common step after an edit: the cursor moves right when the key cell has text.
     void moveRightAfterEdit(int row, int column);
+    // What the cell held before its edit began (before the member's own before-edit
+    // steps); empty for a cell not being edited.
+    QString cellBeforeEdit(int row, int column) const;
     // Statement text with %1, %2 (hand-over values) and %3 (a line number) filled in.
     QString withValues(const QString &pattern, qint64 line = 0) const;
     Recordset query(const QString &sql, bool readOnly = true) const;
@@ -238,6 +277,9 @@ private:
     void followParentLine(const QString &table, qint64 irid, const QMap<int, int> &renumbered);
     int keyColumn() const { return 1; }
     int amountColumn() const;
+    // The Delete button's question, with the counts it names read from the database.
+    QString deleteAllQuestion() const;
+    int countOf(const QString &sql) const;
 
     DetailGridConfig m_config;
     QBoxLayout *m_header;
@@ -253,4 +295,12 @@ private:
     QPushButton *m_exitButton;
     bool m_firstDisplay = true;
     bool m_justLoaded = false;
+    // Set by every change of the grid's cells or lines; cleared when the grid shows
+    // what is stored again.
+    bool m_unsaved = false;
+    struct CellBeforeEdit {
+        int row = -1;
+        int column = -1;
+        QString text;
+    } m_beforeEdit;
 };

@@ -30,6 +30,8 @@ const QString deleteForSave = QStringLiteral("delete  from MaintenanceD where ir
 const QString emptyForAppend = QStringLiteral("Select * from MaintenanceD where irid = 0  ");
 const QString deleteParts = QStringLiteral(" delete  from MaintSPareParts where IRID= %1");
 const QString deletePeriods = QStringLiteral(" delete  from MaintenanceD where IRID= %1");
+const QString countPeriods = QStringLiteral("select count(*) as cnt from MaintenanceD where IRID= %1");
+const QString countParts = QStringLiteral("select count(*) as cnt from MaintSPareParts where IRID= %1");
 const QString print = QStringLiteral(
     " select a.*, d.itemname,c.companyname,b.ReceiptRef,b.InvoiveRef,   "
     "(select code from MaintenanceType where MaintenanceType.id=a.type) as typename   "
@@ -98,13 +100,17 @@ FrmMaintenance::FrmMaintenance(QWidget *parent) : DetailGridScreen(parent)
                 .parentCount = Sql::parentCount,
                 .deleteForSave = Sql::deleteForSave,
                 .emptyForAppend = Sql::emptyForAppend,
-                .deleteAll = {Sql::deleteParts, Sql::deletePeriods}},
+                .deleteAll = {Sql::deleteParts, Sql::deletePeriods},
+                .countLines = Sql::countPeriods,
+                .countChildren = Sql::countParts},
         .children = {QStringLiteral("MaintSPareParts"), QStringLiteral("MID")},
         .hint = QStringLiteral("* Spare Parts can be added just in Edit Mode (locate specific line before and press "
                                "F3) * Double click to add a new line * To delete a line press Delete bottom from "
                                "your keyboard"),
         .emptyGridMessage = QStringLiteral("No Data has been saved!!!"),
         .unsavedLineF3Message = QStringLiteral("Spare Parts can be added just in Edit Mode"),
+        .deleteWording = {QStringLiteral("maintenance line"), QStringLiteral("maintenance lines"),
+                          QStringLiteral("this operation"), QStringLiteral("spare part"), QStringLiteral("spare parts")},
     });
 }
 

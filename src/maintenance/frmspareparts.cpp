@@ -14,6 +14,7 @@ const QString parentCount = QStringLiteral("select count(*) as cnt from  Mainten
 const QString deletePart = QStringLiteral(" delete  from MaintSPareParts where IRID= %1 and MID= %2 and line=%3 ");
 const QString emptyForAppend = QStringLiteral("Select * from MaintSPareParts where irid = 0  ");
 const QString deleteAll = QStringLiteral(" delete  from MaintSPareParts where IRID= %1 and MID= %2 ");
+const QString countParts = QStringLiteral("select count(*) as cnt from MaintSPareParts where IRID= %1 and MID= %2 ");
 } // namespace Sql
 
 enum Column { LineColumn, NameColumn, AmountColumn, RemarkColumn, ItemIdColumn };
@@ -43,9 +44,12 @@ FrmSpareParts::FrmSpareParts(QWidget *parent) : DetailGridScreen(parent)
                 .deleteForSave = Sql::deletePart,
                 .emptyForAppend = Sql::emptyForAppend,
                 .deleteAll = {Sql::deleteAll},
-                .deleteLine = Sql::deletePart},
+                .deleteLine = Sql::deletePart,
+                .countLines = Sql::countParts},
         .hint = QStringLiteral("* Double click to add a new line"),
         .emptyGridMessage = QStringLiteral("No Data has been saved!!!"),
+        .deleteWording = {.line = QStringLiteral("spare part"), .lines = QStringLiteral("spare parts"),
+                          .owner = QStringLiteral("this maintenance line")},
     });
 }
 
@@ -54,6 +58,9 @@ void FrmSpareParts::f3Pressed(int row)
     const PickResult picked = pickFromList(PickListKind::SparePartCategories, QString());
     grid()->setTextMatrix(row, NameColumn, picked.picked ? picked.name : QString());
     grid()->setTextMatrix(row, ItemIdColumn, picked.picked ? QString::number(picked.id) : QString());
+    // The price comes next; left on the name, the next keys would replace the pick.
+    if (picked.picked)
+        moveRightAfterEdit(row, NameColumn);
 }
 
 bool FrmSpareParts::lineIsWritten(int row) const

@@ -1,18 +1,24 @@
 #include "app/aboutbox.h"
+#include "core/detailgrid.h"
+#include "core/handover.h"
 #include "core/recordscreen.h"
 #include "masterdata/clientcreation.h"
 #include "masterdata/frmsettings.h"
 #include "search/frmglobalstatus.h"
+#include "support/detailgridharness.h"
 #include "support/mainwindowtest.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
+
+#include <optional>
 
 class TestMainWindow : public MainWindowTest {
     Q_OBJECT
@@ -107,6 +113,33 @@ private:
         for (const QString &word : words.split(u' ', Qt::SkipEmptyParts))
             answers << (word == u"Yes" ? MsgAnswer::Yes : MsgAnswer::No);
         return answers;
+    }
+    // A detail window opened as its opener opens it, on an operation whose first line
+    // has a stored row under it; its first line's remark typed over and not saved when
+    // typing is asked for.
+    DetailGridScreen *detailWindow(const QString &kind, bool typing)
+    {
+        const int client = m_db->addClient(QStringLiteral("Acme"));
+        const int item = m_db->addItem(QStringLiteral("Boiler"));
+        const int spare = m_db->addItem(QStringLiteral("Valve"), true);
+        const int operation = m_db->addOperation(client, item);
+        m_db->addMaintenance(operation, 1, 1, 10, QDate(2024, 1, 1), QDate(2024, 12, 31));
+        m_db->addSparePart(operation, 1, 1, spare, 4);
+        m_db->addBill(operation, 1, 1, 10, QDate(2024, 5, 1));
+        m_db->addFollowUp(operation, 1, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("called"));
+        const bool schedule = kind == ScreenKinds::MaintenanceSchedule || kind == ScreenKinds::BillingSchedule;
+        ChildWindow *opened = schedule ? m_window->openScreen(kind, ScheduleHandOver{operation, client, item})
+                                       : m_window->openSharedScreen(kind, ChildLineHandOver{operation, 1});
+        settle();
+        auto *screen = qobject_cast<DetailGridScreen *>(opened);
+        if (!screen || !typing)
+            return screen;
+        for (int column = 0; column < screen->grid()->columnCount(); ++column) {
+            if (screen->grid()->textMatrix(0, column) == u"Remark" &&
+                DetailGridHarness::editCell(screen, 1, column, QStringLiteral("typed, not saved")))
+                return screen;
+        }
+        return nullptr;
     }
     void verifyDiscardQuestion(const RecordedMessage &message) const
     {
@@ -519,6 +552,88 @@ private Q_SLOTS:
                      otherFile ? QStringLiteral("Acme | Welcome: First User") : QStringLiteral("Acme | Welcome: Ada Admin"));
             QCOMPARE(clients->state(), typing ? RecordScreen::State::Edit : RecordScreen::State::Browse);
         }
+    }
+
+    void detailWindowsAskBeforeLosingTyping_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("typing");
+        QTest::addColumn<QString>("answers");
+        QTest::addColumn<bool>("closes");
+        // Every window on its own Exit and on File > Exit; the other ways, which reach
+        // the windows through the same question, on one schedule and one child window.
+        const QStringList everyWindow{QStringLiteral("Exit button"), QStringLiteral("File > Exit")};
+        const QStringList someWindows{QStringLiteral("frame closed"), QStringLiteral("main close control"),
+                                      QStringLiteral("ReLog On")};
+        for (const QString &kind : {ScreenKinds::MaintenanceSchedule, ScreenKinds::SpareParts,
+                                    ScreenKinds::BillingSchedule, ScreenKinds::FollowUp}) {
+            QStringList ways = everyWindow;
+            if (kind == ScreenKinds::MaintenanceSchedule || kind == ScreenKinds::FollowUp)
+                ways << someWindows;
+            for (const QString &way : std::as_const(ways)) {
+                QTest::addRow("%s, %s, typing discarded", qPrintable(kind), qPrintable(way))
+                    << kind << way << true << QStringLiteral("Yes") << true;
+                // No keeps the log-in open on the old file; its Cancel then asks again.
+                QTest::addRow("%s, %s, typing kept", qPrintable(kind), qPrintable(way))
+                    << kind << way << true << QString(way == u"ReLog On" ? QStringLiteral("No No") : QStringLiteral("No"))
+                    << false;
+            }
+            QTest::addRow("%s, Exit button, nothing unsaved", qPrintable(kind))
+                << kind << QStringLiteral("Exit button") << false << QString() << true;
+        }
+        QTest::newRow("ReLog On, nothing unsaved")
+            << ScreenKinds::BillingSchedule << QStringLiteral("ReLog On") << false << QString() << true;
+    }
+    void detailWindowsAskBeforeLosingTyping()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, way);
+        QFETCH(bool, typing);
+        QFETCH(QString, answers);
+        QFETCH(bool, closes);
+        logOnAs(true);
+        std::optional<TestDatabase> other;
+        if (way == u"ReLog On")
+            other.emplace(m_fakes->appFolder(), QStringLiteral("other"));
+        DetailGridScreen *screen = detailWindow(kind, typing);
+        QVERIFY(screen);
+        const QStringList rows = ScreenHarness::gridRows(screen->grid());
+        QCOMPARE(rows.join(u' ').contains(u"typed, not saved"), typing);
+        const QPointer<QMdiSubWindow> frame = screen->subWindow();
+        QVERIFY(frame);
+        m_fakes->messages.answers = scripted(answers);
+        if (way == u"Exit button") {
+            QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("Exitbtn")), Qt::LeftButton);
+        } else if (way == u"frame closed") {
+            frame->close();
+        } else if (way == u"File > Exit") {
+            command("mnuExit")->trigger();
+        } else if (way == u"main close control") {
+            m_window->close();
+        } else {
+            answerLogOn(other->path());
+            command("mnuReLogOn")->trigger();
+        }
+        settle();
+
+        QCOMPARE(m_fakes->messages.shown.size(), scripted(answers).size());
+        for (const RecordedMessage &message : m_fakes->messages.shown)
+            verifyDiscardQuestion(message);
+        const bool endsProgram = way == u"File > Exit" || way == u"main close control";
+        QCOMPARE(m_window->isVisible(), !(endsProgram && closes));
+        if (!closes) {
+            QVERIFY(frame);
+            QVERIFY(frame->isVisible());
+            QCOMPARE(frame->widget(), screen);
+            QCOMPARE(ScreenHarness::gridRows(screen->grid()), rows);
+        } else if (!endsProgram) {
+            QVERIFY(frame.isNull());
+        }
+        // No empty frame stays behind: every frame left holds its screen.
+        for (QMdiSubWindow *sub : m_window->mdiArea()->subWindowList())
+            QVERIFY(sub->widget());
+        QCOMPARE(DbConnection().path(), other && closes ? other->path() : m_db->path());
     }
 
     void endingTheProgramAsksBeforeLosingTyping_data()

@@ -330,10 +330,14 @@ void TestFrmBilling::deleteRemovesBillsAndEveryCall()
     m_db->addBill(other, 1, 1, 4, QDate(2024, 1, 1));
     m_db->addFollowUp(other, 1, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("kept"));
     frmBilling *screen = openOn(m_operation);
+    m_fakes->messages.answers = {MsgAnswer::Yes};
     click(screen, QStringLiteral("DeleteBtn"));
-    QCOMPARE(m_fakes->messages.texts(), (QStringList{QStringLiteral("Do You Really Want to Delete This Record?"),
-                                                     QStringLiteral("Record was deleted")}));
+    QCOMPARE(m_fakes->messages.texts(),
+             (QStringList{QStringLiteral("Delete all 2 bills of this operation and their 2 follow-up calls?"),
+                          QStringLiteral("Record was deleted")}));
     QCOMPARE(m_fakes->messages.shown.first().icon, MsgIcon::Question);
+    QCOMPARE(m_fakes->messages.shown.first().buttons, MsgButtons::YesNo);
+    QCOMPARE(m_fakes->messages.shown.first().defaultAnswer, MsgAnswer::No);
     QCOMPARE(bills(), QString());
     QCOMPARE(calls(m_operation), QString());
     QCOMPARE(calls(other), QStringLiteral("1/1:kept"));

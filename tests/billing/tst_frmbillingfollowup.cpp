@@ -27,6 +27,8 @@ private Q_SLOTS:
     void deleteKey_data();
     void deleteKey();
     void deleteRemovesTheCallsOfTheBillOnly();
+    void invalidDatesAreRefusedAndTheCellKeepsItsDate_data();
+    void invalidDatesAreRefusedAndTheCellKeepsItsDate();
 
 private:
     frmbillingfollowup *openOn(int operation, int bill);
@@ -112,9 +114,14 @@ void TestFrmBillingFollowup::creationDateStartsFromToday_data()
     QTest::addColumn<QString>("typed");  // null: nothing typed after the edit left with Esc
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("left without typing") << QString() << "31-12-2024" << "1/1:2024-12-31:2024-03-09:4";
-    QTest::newRow("another day typed") << "05-01-2025" << "05-01-2025" << "1/1:2025-01-05:2024-03-09:4";
-    QTest::newRow("not a date typed") << "31-02-2025" << "31-02-2025" << "1/1:null:2024-03-09:4";
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("left without typing") << QString() << "31-12-2024" << "1/1:2024-12-31:2024-03-09:4"
+                                         << QStringList();
+    QTest::newRow("another day typed") << "05-01-2025" << "05-01-2025" << "1/1:2025-01-05:2024-03-09:4"
+                                       << QStringList();
+    // Refused: the cell goes back to the day it held before that edit, today's.
+    QTest::newRow("not a date typed") << "31-02-2025" << "31-12-2024" << "1/1:2024-12-31:2024-03-09:4"
+                                      << QStringList{QStringLiteral("Invalid Creation Date")};
 }
 
 void TestFrmBillingFollowup::creationDateStartsFromToday()
@@ -122,6 +129,7 @@ void TestFrmBillingFollowup::creationDateStartsFromToday()
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(QString, stored);
+    QFETCH(QStringList, messages);
     m_db->addFollowUp(m_operation, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 9), QStringLiteral("call"));
     frmbillingfollowup *screen = openOn(m_operation, 1);
     auto *editor = qobject_cast<QLineEdit *>(openEditor(screen, 1, 2));
@@ -131,8 +139,7 @@ void TestFrmBillingFollowup::creationDateStartsFromToday()
     if (!typed.isNull())
         QVERIFY(editCell(screen, 1, 2, typed));
     QCOMPARE(grid(screen)->textMatrix(1, 2), shown);
-    // No date is checked while editing.
-    QVERIFY(m_fakes->messages.shown.isEmpty());
+    QCOMPARE(m_fakes->messages.texts(), messages);
     click(screen, QStringLiteral("Editbtn"));
     QCOMPARE(calls(), stored);
 }
@@ -233,11 +240,66 @@ void TestFrmBillingFollowup::deleteRemovesTheCallsOfTheBillOnly()
     m_db->addFollowUp(m_operation, 1, 2, QDate(2024, 3, 2), QDate(), QStringLiteral("b"));
     m_db->addFollowUp(m_operation, 2, 1, QDate(2024, 3, 3), QDate(), QStringLiteral("c"));
     frmbillingfollowup *screen = openOn(m_operation, 1);
+    m_fakes->messages.answers = {MsgAnswer::Yes};
     click(screen, QStringLiteral("DeleteBtn"));
-    QCOMPARE(m_fakes->messages.texts(), (QStringList{QStringLiteral("Do You Really Want to Delete This Record?"),
+    QCOMPARE(m_fakes->messages.texts(), (QStringList{QStringLiteral("Delete all 2 follow-up calls of this bill?"),
                                                      QStringLiteral("Record was deleted")}));
+    QCOMPARE(m_fakes->messages.shown.first().icon, MsgIcon::Question);
+    QCOMPARE(m_fakes->messages.shown.first().defaultAnswer, MsgAnswer::No);
     QCOMPARE(calls(), QStringLiteral("2/1:2024-03-03:null:1"));
     QCOMPARE(grid(screen)->rows(), 1);
+}
+
+void TestFrmBillingFollowup::invalidDatesAreRefusedAndTheCellKeepsItsDate_data()
+{
+    QTest::addColumn<int>("line");  // 1: a stored call; 2: a call typed now
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("stored");
+    const QString creation = QStringLiteral("Invalid Creation Date");
+    const QString followUp = QStringLiteral("Invalid Follow-up Date");
+    const QString kept = QStringLiteral("1/1:2024-03-01:2024-03-09:6");
+    QTest::newRow("31 February as creation date") << 1 << 2 << "31-02-2026" << creation << "01-03-2024" << kept;
+    QTest::newRow("29 February of 2025 as follow-up date") << 1 << 3 << "29-02-2025" << followUp << "09-03-2024"
+                                                           << kept;
+    QTest::newRow("half a follow-up date") << 1 << 3 << "12-03" << followUp << "09-03-2024" << kept;
+    QTest::newRow("new call, 31 February as creation date")
+        << 2 << 2 << "31-02-2026" << creation << "" << kept + QStringLiteral(" 1/2:null:null:3");
+    QTest::newRow("new call, 29 February of 2025 as follow-up date")
+        << 2 << 3 << "29-02-2025" << followUp << "" << kept + QStringLiteral(" 1/2:null:null:3");
+    QTest::newRow("29 February of a leap year") << 1 << 3 << "29-02-2028" << "" << "29-02-2028"
+                                                << "1/1:2024-03-01:2028-02-29:6";
+}
+
+void TestFrmBillingFollowup::invalidDatesAreRefusedAndTheCellKeepsItsDate()
+{
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, cell);
+    QFETCH(QString, stored);
+    m_db->addFollowUp(m_operation, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 9), QStringLiteral("stored"));
+    frmbillingfollowup *screen = openOn(m_operation, 1);
+    Grid *view = grid(screen);
+    if (line == 2) {
+        doubleClickGrid(screen);
+        QVERIFY(editCell(screen, 2, 1, QStringLiteral("new")));
+    }
+    QVERIFY(editCell(screen, line, column, typed));
+    QCOMPARE(m_fakes->messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty()) {
+        QCOMPARE(m_fakes->messages.last().icon, MsgIcon::None);
+        QCOMPARE(m_fakes->messages.last().buttons, MsgButtons::Ok);
+        // The cursor stays on the cell, for the user to type the date again.
+        QCOMPARE(view->currentRow() + 1, line);
+        QCOMPARE(view->currentColumn(), column);
+    }
+    QCOMPARE(view->textMatrix(line, column), cell);
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(calls(), stored);
 }
 
 QTEST_MAIN(TestFrmBillingFollowup)

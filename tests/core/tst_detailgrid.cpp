@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
 
 using namespace ScreenHarness;
 using namespace DetailGridHarness;
@@ -138,6 +139,11 @@ private Q_SLOTS:
     void deleteButtonRemovesLinesAndChildren();
     void childShowsOnlyTheHandedOverLine();
     void reloadsWhenActiveAgain();
+    void keysTypedRightAfterAClickOnTheCurrentCellLandInIt_data();
+    void keysTypedRightAfterAClickOnTheCurrentCellLandInIt();
+    void clickOnTheCurrentCellOpensItsEditorUnlessADoubleClickFollows();
+    void exitAsksBeforeDroppingChangedLines_data();
+    void exitAsksBeforeDroppingChangedLines();
 
 private:
     TestSchedule *openOn(int operation);
@@ -723,7 +729,8 @@ void TestDetailGrid::deleteButtonRemovesLinesAndChildren()
     const RecordedMessage question = m_fakes->messages.shown.value(0);
     QCOMPARE(question.text, QStringLiteral("Do You Really Want to Delete This Record?"));
     QCOMPARE(question.icon, MsgIcon::Question);
-    QCOMPARE(question.defaultAnswer, MsgAnswer::Yes);
+    // Enter alone must not delete every line.
+    QCOMPARE(question.defaultAnswer, MsgAnswer::No);
     QCOMPARE(m_fakes->messages.last().text, QStringLiteral("Record was deleted"));
     QCOMPARE(grid(screen)->rows(), 1);
     QCOMPARE(label(screen, QStringLiteral("lblTot")), QStringLiteral("Total Amount= 7.00"));
@@ -778,6 +785,142 @@ void TestDetailGrid::reloadsWhenActiveAgain()
     QCOMPARE(gridRows(grid(screen)), (QStringList{QStringLiteral("1|Un-Collected|1.00|01-05-2024||# Used:0"),
                                                   QStringLiteral("2|Collected|5.00|01-05-2024||# Used:0")}));
     QCOMPARE(label(screen, QStringLiteral("lblTot")), QStringLiteral("Total Amount= 6.00"));
+}
+
+void TestDetailGrid::keysTypedRightAfterAClickOnTheCurrentCellLandInIt_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("stored");  // the column of BillingD
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shownAfterSave");
+    QTest::addColumn<QString>("storedAfterSave");
+    QTest::newRow("remark") << 4 << "Remark" << "Checked pump" << "Checked pump" << "Checked pump";
+    QTest::newRow("amount") << 2 << "Amount" << "1250" << "1250.00" << "1250";
+}
+
+void TestDetailGrid::keysTypedRightAfterAClickOnTheCurrentCellLandInIt()
+{
+    QFETCH(int, column);
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, shownAfterSave);
+    QFETCH(QString, storedAfterSave);
+    m_db->addBill(m_operation, 1, 1, 10, QDate(2024, 5, 1), QStringLiteral("was here"));
+    TestSchedule *screen = openOn(m_operation);
+    DetailGridView *view = grid(screen);
+    // However slow the double click, the keys come well within its time.
+    const DoubleClickTime slowDoubleClick(60000);
+    goTo(screen, 1, column);
+    clickCell(screen, 1, column);
+    typeAtAPace(typed);
+    pressOnFocus(Qt::Key_Return);
+    QCOMPARE(view->textMatrix(1, column), typed);
+    QCOMPARE(view->rows(), 2);
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(view->textMatrix(1, column), shownAfterSave);
+    QCOMPARE(m_db->scalar(QStringLiteral("select %1 from BillingD where IRID = ?").arg(stored), {m_operation})
+                 .toString(),
+             storedAfterSave);
+}
+
+void TestDetailGrid::clickOnTheCurrentCellOpensItsEditorUnlessADoubleClickFollows()
+{
+    m_db->addBill(m_operation, 1, 1, 10, QDate(2024, 5, 1), QStringLiteral("was here"));
+    TestSchedule *screen = openOn(m_operation);
+    DetailGridView *view = grid(screen);
+    auto *pending = view->findChild<QTimer *>(QStringLiteral("pendingCellEdit"));
+    QVERIFY(pending);
+    const DoubleClickTime slowDoubleClick(60000);
+
+    // The click may still become a double click, which adds a line instead.
+    goTo(screen, 1, 4);
+    clickCell(screen, 1, 4);
+    QVERIFY(!view->indexWidget(view->currentIndex()));
+    QVERIFY(pending->isActive());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cellCentre(screen, 1, 4));
+    QVERIFY(!pending->isActive());
+    QCOMPARE(view->rows(), 3);
+    QCOMPARE(view->currentRow() + 1, 2);
+    QVERIFY(!view->indexWidget(view->currentIndex()));
+
+    // A click on a cell that was not current only moves there.
+    clickCell(screen, 1, 4);
+    QCOMPARE(view->currentRow() + 1, 1);
+    QVERIFY(!pending->isActive());
+    // A click alone opens the editor once the time for a double click is over.
+    clickCell(screen, 1, 4);
+    QVERIFY(pending->isActive());
+    pending->start(0);
+    QVERIFY(QTest::qWaitFor([view] { return view->indexWidget(view->currentIndex()) != nullptr; }));
+    auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()));
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("was here"));
+    QVERIFY(editor->hasFocus());
+}
+
+void TestDetailGrid::exitAsksBeforeDroppingChangedLines_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("nothing changed") << "" << false;
+    QTest::newRow("the line waiting in an empty schedule") << "empty schedule" << false;
+    QTest::newRow("cell typed") << "typed" << true;
+    QTest::newRow("typing still in the cell editor") << "editor" << true;
+    QTest::newRow("line added by a double click") << "double click" << true;
+    QTest::newRow("line removed by the Delete key") << "Delete key" << true;
+    QTest::newRow("cell typed, then saved") << "typed, saved" << false;
+    QTest::newRow("cell typed, then every line deleted") << "typed, deleted" << false;
+}
+
+void TestDetailGrid::exitAsksBeforeDroppingChangedLines()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, asks);
+    if (change != u"empty schedule")
+        m_db->addBill(m_operation, 1, 1, 10, QDate(2024, 5, 1), QStringLiteral("was here"));
+    TestSchedule *screen = openOn(m_operation);
+    DetailGridView *view = grid(screen);
+    goTo(screen, 1, 4);
+    if (change.startsWith(u"typed")) {
+        QVERIFY(editCell(screen, 1, 4, QStringLiteral("typed")));
+    } else if (change == u"editor") {
+        auto *editor = qobject_cast<QLineEdit *>(openEditor(screen, 1, 4));
+        QVERIFY(editor);
+        typeKeys(editor, QStringLiteral("half"));
+    } else if (change == u"double click") {
+        doubleClickGrid(screen);
+    } else if (change == u"Delete key") {
+        pressKey(screen, 1, Qt::Key_Delete);
+    }
+    if (change.endsWith(u"saved"))
+        click(screen, QStringLiteral("Editbtn"));
+    else if (change.endsWith(u"deleted"))
+        click(screen, QStringLiteral("DeleteBtn"));
+    const QStringList rows = gridRows(view);
+    const int boxesBefore = int(m_fakes->messages.shown.size());
+
+    // From the keyboard, with the focus where the change left it; the button shows
+    // itself pressed a moment before it acts.
+    m_fakes->messages.answers = {MsgAnswer::No};
+    pressOnFocus(Qt::Key_X, Qt::AltModifier);
+    QVERIFY(QTest::qWaitFor([&] { return m_fakes->messages.shown.size() > boxesBefore || !screen->isVisible(); }));
+    QCOMPARE(m_fakes->messages.shown.size(), boxesBefore + (asks ? 1 : 0));
+    QCOMPARE(screen->isVisible(), asks);
+    if (!asks)
+        return;
+    const RecordedMessage question = m_fakes->messages.last();
+    QCOMPARE(question.text, QStringLiteral("Discard unsaved changes?"));
+    QCOMPARE(question.icon, MsgIcon::Question);
+    QCOMPARE(question.buttons, MsgButtons::YesNo);
+    QCOMPARE(question.defaultAnswer, MsgAnswer::No);
+    // No keeps the window and every line as it was, an editor's typing included.
+    QCOMPARE(gridRows(view), rows);
+    if (change == u"editor")
+        QCOMPARE(qobject_cast<QLineEdit *>(view->indexWidget(view->currentIndex()))->text(), QStringLiteral("half"));
+
+    m_fakes->messages.answers = {MsgAnswer::Yes};
+    click(screen, QStringLiteral("Exitbtn"));
+    QVERIFY(!screen->isVisible());
 }
 
 QTEST_MAIN(TestDetailGrid)

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void emptyScheduleSaveRemovesPeriodsWithTheirParts();
     void f3OnUnsavedLineIsRefused();
     void deleteRemovesPeriodsAndTheirParts();
+    void deleteQuestionCountsWhatGoes_data();
+    void deleteQuestionCountsWhatGoes();
     void periodsWithoutAListedTypeKeepItAndTheirParts_data();
     void periodsWithoutAListedTypeKeepItAndTheirParts();
     void print_data();
@@ -41,6 +43,8 @@ private Q_SLOTS:
     void sparePartsF3PicksACategory_data();
     void sparePartsF3PicksACategory();
     void sparePartsF3WhileTypingAName();
+    void sparePartsPriceTypedAfterAPickLandsInItsCell();
+    void sparePartsDeleteButtonNamesThePartsOfThePeriod();
     void sparePartsShowOnlyTheHandedOverPeriod();
     void sparePartsDeleteKey_data();
     void sparePartsDeleteKey();
@@ -251,14 +255,55 @@ void TestFrmMaintenance::deleteRemovesPeriodsAndTheirParts()
     m_db->addMaintenance(other, 1, 1, 4, QDate(2024, 1, 1), QDate(2024, 12, 31));
     m_db->addSparePart(other, 1, 1, m_spare, 3);
     FrmMaintenance *screen = openOn(m_operation);
+    m_fakes->messages.answers = {MsgAnswer::Yes};
     click(screen, QStringLiteral("DeleteBtn"));
-    QCOMPARE(m_fakes->messages.texts(), (QStringList{QStringLiteral("Do You Really Want to Delete This Record?"),
-                                                     QStringLiteral("Record was deleted")}));
+    QCOMPARE(m_fakes->messages.texts(),
+             (QStringList{QStringLiteral("Delete all 2 maintenance lines of this operation and their 2 spare parts?"),
+                          QStringLiteral("Record was deleted")}));
     QCOMPARE(periods(), QString());
     QCOMPARE(parts(), QString());
     QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from MaintSPareParts where IRID = ?"), {other}).toInt(), 1);
     QCOMPARE(grid(screen)->rows(), 1);
     QCOMPARE(label(screen, QStringLiteral("lblTot")), QStringLiteral("Total Amount= 10.00"));
+}
+
+void TestFrmMaintenance::deleteQuestionCountsWhatGoes_data()
+{
+    QTest::addColumn<int>("periodCount");
+    QTest::addColumn<int>("partCount");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("periods with parts") << 4 << 7
+                                        << "Delete all 4 maintenance lines of this operation and their 7 spare parts?";
+    QTest::newRow("one period, one part") << 1 << 1
+                                          << "Delete the 1 maintenance line of this operation and its 1 spare part?";
+    QTest::newRow("periods without parts") << 2 << 0 << "Delete all 2 maintenance lines of this operation?";
+}
+
+void TestFrmMaintenance::deleteQuestionCountsWhatGoes()
+{
+    QFETCH(int, periodCount);
+    QFETCH(int, partCount);
+    QFETCH(QString, question);
+    for (int line = 1; line <= periodCount; ++line)
+        m_db->addMaintenance(m_operation, line, 1, 4, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    for (int part = 1; part <= partCount; ++part)
+        m_db->addSparePart(m_operation, 1 + part % periodCount, part, m_spare, 3);
+    // Another operation's lines are neither counted nor deleted.
+    const int other = m_db->addOperation(m_client, m_item);
+    m_db->addMaintenance(other, 1, 1, 4, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    m_db->addSparePart(other, 1, 1, m_spare, 3);
+    FrmMaintenance *screen = openOn(m_operation);
+    const QString stored = periods() + u'|' + parts();
+    const QStringList shown = gridRows(grid(screen));
+    m_fakes->messages.answers = {MsgAnswer::No};
+    click(screen, QStringLiteral("DeleteBtn"));
+    QCOMPARE(m_fakes->messages.texts(), QStringList{question});
+    const RecordedMessage box = m_fakes->messages.last();
+    QCOMPARE(box.icon, MsgIcon::Question);
+    QCOMPARE(box.buttons, MsgButtons::YesNo);
+    QCOMPARE(box.defaultAnswer, MsgAnswer::No);
+    QCOMPARE(periods() + u'|' + parts(), stored);
+    QCOMPARE(gridRows(grid(screen)), shown);
 }
 
 void TestFrmMaintenance::periodsWithoutAListedTypeKeepItAndTheirParts_data()
@@ -407,6 +452,39 @@ void TestFrmMaintenance::sparePartsF3WhileTypingAName()
     QTest::keyClick(editor, Qt::Key_F3);
     QCOMPARE(m_fakes->pickLists.requests.size(), 1);
     QCOMPARE(gridRows(grid(screen)), QStringList{QStringLiteral("|Valve <B>|||%1").arg(m_spare)});
+}
+
+void TestFrmMaintenance::sparePartsPriceTypedAfterAPickLandsInItsCell()
+{
+    m_db->addMaintenance(m_operation, 1, 1, 4, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    FrmSpareParts *screen = openParts(m_operation, 1);
+    m_fakes->pickLists.answerPick(PickListKind::SparePartCategories, m_spare, QStringLiteral("Valve <B>"));
+    pressKey(screen, 1, Qt::Key_F3);
+    // The cursor waits on the price; the next keys go there, not over the name.
+    QCOMPARE(grid(screen)->currentColumn(), 2);
+    typeAtAPace(QStringLiteral("25"));
+    pressOnFocus(Qt::Key_Return);
+    QCOMPARE(gridRows(grid(screen)), QStringList{QStringLiteral("|Valve <B>|25||%1").arg(m_spare)});
+    QCOMPARE(grid(screen)->currentColumn(), 3);
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(parts(), QStringLiteral("1/1:%1:25:").arg(m_spare));
+}
+
+void TestFrmMaintenance::sparePartsDeleteButtonNamesThePartsOfThePeriod()
+{
+    m_db->addMaintenance(m_operation, 1, 1, 4, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    m_db->addMaintenance(m_operation, 2, 1, 4, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    for (int line = 1; line <= 3; ++line)
+        m_db->addSparePart(m_operation, 1, line, m_spare, line);
+    m_db->addSparePart(m_operation, 2, 1, m_spare, 9);
+    FrmSpareParts *screen = openParts(m_operation, 1);
+    m_fakes->messages.answers = {MsgAnswer::Yes};
+    click(screen, QStringLiteral("DeleteBtn"));
+    QCOMPARE(m_fakes->messages.texts(), (QStringList{QStringLiteral("Delete all 3 spare parts of this maintenance line?"),
+                                                     QStringLiteral("Record was deleted")}));
+    QCOMPARE(m_fakes->messages.shown.first().defaultAnswer, MsgAnswer::No);
+    QCOMPARE(parts(), QStringLiteral("2/1:%1:9:").arg(m_spare));
+    QCOMPARE(grid(screen)->rows(), 1);
 }
 
 void TestFrmMaintenance::sparePartsShowOnlyTheHandedOverPeriod()

@@ -70,6 +70,49 @@ inline bool editCell(QWidget *screen, int row, int column, const QString &value)
     return true;
 }
 
+// Where a click on a cell lands.
+inline QPoint cellCentre(QWidget *screen, int row, int column)
+{
+    DetailGridView *view = grid(screen);
+    return view->visualRect(view->model()->index(row - 1, column)).center();
+}
+
+inline void clickCell(QWidget *screen, int row, int column)
+{
+    QTest::mouseClick(grid(screen)->viewport(), Qt::LeftButton, {}, cellCentre(screen, row, column));
+}
+
+// Types as a person does: each key to whatever holds the focus at that moment, with
+// the application's events let run between keys.
+inline void typeAtAPace(const QString &text, int pauseMs = 80)
+{
+    for (const QChar ch : text) {
+        QTest::keyClick(QApplication::focusWidget(), char(ch.unicode()));
+        QTest::qWait(pauseMs);
+    }
+}
+
+inline void pressOnFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+// The time within which a second click makes a double click, set for one test and
+// put back afterwards.
+class DoubleClickTime {
+public:
+    explicit DoubleClickTime(int ms) : m_before(QApplication::doubleClickInterval())
+    {
+        QApplication::setDoubleClickInterval(ms);
+    }
+    ~DoubleClickTime() { QApplication::setDoubleClickInterval(m_before); }
+    DoubleClickTime(const DoubleClickTime &) = delete;
+    DoubleClickTime &operator=(const DoubleClickTime &) = delete;
+
+private:
+    int m_before;
+};
+
 inline void doubleClickGrid(QWidget *screen)
 {
     DetailGridView *view = grid(screen);
