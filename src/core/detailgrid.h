@@ -118,8 +118,11 @@ public:
 
 private:
     QWidget *makeEditor(QWidget *parent, DetailColumnKind kind) const;
+    // Why a typed cell is not taken; empty when it is.
+    static QString refusalOf(const DetailColumn &column, const QString &typed);
 
     DetailGridScreen *m_screen;
+    mutable bool m_refusing = false;
 };
 
 // The grid of a detail screen: tells the screen when an edited cell has been written
@@ -129,6 +132,8 @@ class DetailGridView : public Grid {
 public:
     explicit DetailGridView(QWidget *parent = nullptr) : Grid(parent) {}
     void markEdited(const QModelIndex &index) { m_edited = index; }
+    // The open editor's text was refused: closing it leaves the cursor on its cell.
+    void markRefused() { m_refused = true; }
     // Closes an open cell editor without taking what it holds.
     void dropOpenEditor();
 
@@ -140,6 +145,7 @@ protected:
 
 private:
     QPersistentModelIndex m_edited;
+    bool m_refused = false;
 };
 
 // The lines of one parent record, edited in place and saved all at once. Members
@@ -164,7 +170,8 @@ public:
     QStringList codeTexts() const;
     QVariant codeId(const QString &text) const;
 
-    // Cell conversions on save and on load.
+    // Cell conversions on save and on load. An amount cell that Money::parse does not
+    // read throws DbError.
     static QString amountForSave(const QString &cell);
     static QVariant dateForSave(const QString &cell);
     static QString textForSave(const QString &cell, int maxLength);
