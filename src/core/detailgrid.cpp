@@ -184,9 +184,6 @@ void DetailGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index
 void DetailGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                       const QModelIndex &index) const
 {
-    // The box a refusal shows takes the focus from the editor, which commits again.
-    if (m_refusing)
-        return;
     QString text;
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         // Nothing chosen keeps what the cell held.
@@ -202,11 +199,10 @@ void DetailGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
     const DetailColumn &column = m_screen->config().columns.at(index.column());
     const QString refusal = refusalOf(column, text);
     if (!refusal.isEmpty()) {
-        // The cell keeps what it held, and the cursor stays on it.
-        m_refusing = true;
+        // The cell keeps what it held, and the cursor stays on it. The view commits an
+        // editor once at a time, so the focus the box takes does not commit it again.
         m_screen->grid()->markRefused();
         showMessage(refusal);
-        m_refusing = false;
         return;
     }
     if (column.kind == DetailColumnKind::Amount && !text.trimmed().isEmpty())

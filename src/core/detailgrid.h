@@ -122,7 +122,6 @@ private:
     static QString refusalOf(const DetailColumn &column, const QString &typed);
 
     DetailGridScreen *m_screen;
-    mutable bool m_refusing = false;
 };
 
 // The grid of a detail screen: tells the screen when an edited cell has been written

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void dueDateCheck();
     void typedAmountIsStoredAsReadOrRefused_data();
     void typedAmountIsStoredAsReadOrRefused();
+    void refusalBoxTakingTheFocusIsShownOnce();
     void dueDateBefore1753IsRefusedInTheCell();
     void choosingAStatusChangesNoOtherCell();
     void saveStoresTheBills();
@@ -213,6 +214,20 @@ void TestFrmBilling::typedAmountIsStoredAsReadOrRefused()
     click(screen, QStringLiteral("Editbtn"));
     QCOMPARE(m_fakes->messages.texts().constLast(), QStringLiteral("Data has been saved"));
     QCOMPARE(bills(), stored);
+}
+
+void TestFrmBilling::refusalBoxTakingTheFocusIsShownOnce()
+{
+    m_db->addBill(m_operation, 1, 1, 5, QDate(2024, 1, 1));
+    frmBilling *screen = openOn(m_operation);
+    // A real box takes the focus from the open editor, which commits once more as it goes.
+    m_fakes->messages.onShow = [screen](const RecordedMessage &) {
+        screen->findChild<QPushButton *>(QStringLiteral("Exitbtn"))->setFocus(Qt::OtherFocusReason);
+    };
+    QVERIFY(editCell(screen, 1, 2, QStringLiteral("-5")));
+    QCOMPARE(m_fakes->messages.shown.size(), 1);
+    QCOMPARE(grid(screen)->textMatrix(1, 2), QStringLiteral("5.00"));
+    QVERIFY(!grid(screen)->indexWidget(grid(screen)->model()->index(0, 2)));
 }
 
 void TestFrmBilling::dueDateBefore1753IsRefusedInTheCell()

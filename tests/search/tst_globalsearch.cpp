@@ -402,6 +402,19 @@ private Q_SLOTS:
                  found.isEmpty() ? QStringList{QStringLiteral("No data is found")} : QStringList());
     }
 
+    void printOfABracketSearchListsWhatWasFound()
+    {
+        m_db->addClient(QStringLiteral("[Bracket] Co"));
+        m_db->addClient(QStringLiteral("B Bracket"));
+        FrmGlobalSearch *screen = openSearch();
+        search(screen, QStringLiteral("Clients"), QStringLiteral("[Bracket]"));
+        QTest::mouseClick(button(screen, QStringLiteral("Command2")), Qt::LeftButton);
+        const QByteArray page = writtenReportPage(*m_fakes);
+        QCOMPARE(page.count("<Tr bgcolor=ffffff>"), 1);
+        QVERIFY(page.contains("<b>[Bracket] Co</b>"));
+        QVERIFY(m_fakes->messages.shown.isEmpty());
+    }
+
     void failedSearchShowsOneBoxSayingWhatWentWrong()
     {
         FrmGlobalSearch *screen = openSearch();
