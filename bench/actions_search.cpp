@@ -137,7 +137,7 @@ const SearchCase kPrints[] = {
 const int prints = [] {
     for (const SearchCase &printed : kPrints) {
         const Kind kind = printed.kind;
-        const QString sql = GlobalSearch::statement(kind, QLatin1String(printed.keywords));
+        const GlobalSearch::Query sql = GlobalSearch::statement(kind, QLatin1String(printed.keywords));
         // Counted before the runs, so that the figure is the print's alone.
         auto rows = std::make_shared<qint64>(0);
         auto previous = std::make_shared<DesktopService *>(nullptr);

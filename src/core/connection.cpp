@@ -283,9 +283,9 @@ void Connection::execute(const QString &jetSql)
     Q_UNUSED(q);
 }
 
-QSqlQuery Connection::query(const QString &jetSql)
+QSqlQuery Connection::query(const QString &jetSql, const QVariantList &values)
 {
-    return queryNative(JetSql::toSqlite(jetSql));
+    return queryNative(JetSql::toSqlite(jetSql), values);
 }
 
 void Connection::executeNative(const QString &sql, const QVariantList &values)

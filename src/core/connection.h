@@ -37,8 +37,9 @@ public:
     // A statement in SQLite's own dialect with bound values; for code that is not
     // speaking the screens' Jet SQL (schema, import, password updates).
     void executeNative(const QString &sql, const QVariantList &values = {});
-    // Runs a translated statement and returns the active query positioned before the first row.
-    QSqlQuery query(const QString &jetSql);
+    // Runs a translated statement and returns the active query positioned before the
+    // first row; values are bound to its "?" in order.
+    QSqlQuery query(const QString &jetSql, const QVariantList &values = {});
     QSqlQuery queryNative(const QString &sql, const QVariantList &values = {});
     // A statement in SQLite's dialect parsed once, for many runs with runPrepared: the
     // rows a save appends one by one.

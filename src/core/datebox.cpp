@@ -10,7 +10,7 @@ DateBox::DateBox(QWidget *parent) : QLineEdit(parent)
 
 QDate DateBox::date() const
 {
-    return QDate::fromString(text(), QLatin1String(Dates::kDisplayFormat));
+    return Dates::fromTyped(text());
 }
 
 void DateBox::setDate(const QDate &date)

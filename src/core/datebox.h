@@ -10,7 +10,8 @@ class DateBox : public QLineEdit {
 public:
     explicit DateBox(QWidget *parent = nullptr);
 
-    // The typed day, or an invalid date when the text is incomplete or no real day.
+    // The typed day, or an invalid date when the text is incomplete, no real day, or
+    // outside the years Dates::readTyped takes.
     QDate date() const;
     // Shows date as "dd-MM-yyyy"; an invalid date empties the box.
     void setDate(const QDate &date);

@@ -21,11 +21,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 // ---- grid helpers
 
@@ -151,13 +151,9 @@ QWidget *DetailGridDelegate::makeEditor(QWidget *parent, DetailColumnKind kind) 
         combo->addItems(m_screen->codeTexts());
         return combo;
     }
-    case DetailColumnKind::Amount: {
-        auto *edit = new QLineEdit(parent);
-        // Digits, at most nine before the point and two after.
-        edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("\\d{0,9}(\\.\\d{0,2})?")), edit));
-        return edit;
-    }
+    case DetailColumnKind::Amount:
+        // No mask or validator: what they would drop unseen is refused with a message.
+        return new QLineEdit(parent);
     case DetailColumnKind::Date: {
         auto *edit = new QLineEdit(parent);
         edit->setInputMask(QLatin1String(kDateMask));
@@ -202,8 +198,37 @@ void DetailGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
         if (!edit->inputMask().isEmpty() && QString(text).remove(u'-').trimmed().isEmpty())
             text.clear();
     }
+    const DetailColumn &column = m_screen->config().columns.at(index.column());
+    const QString refusal = refusalOf(column, text);
+    if (!refusal.isEmpty()) {
+        // The cell keeps what it held, and the cursor stays on it. The view commits an
+        // editor once at a time, so the focus the box takes does not commit it again.
+        m_screen->grid()->markRefused();
+        showMessage(refusal);
+        return;
+    }
+    if (column.kind == DetailColumnKind::Amount && !text.trimmed().isEmpty())
+        text = Money::parse(text)->toFixed();
     model->setData(index, text, Qt::EditRole);
     m_screen->grid()->markEdited(index);
+}
+
+QString DetailGridDelegate::refusalOf(const DetailColumn &column, const QString &typed)
+{
+    switch (column.kind) {
+    case DetailColumnKind::Amount:
+        if (typed.trimmed().isEmpty() || Money::parse(typed, Money::Sign::NotNegative))
+            return {};
+        return QStringLiteral("Invalid ") + column.heading + u'\r' +
+               Money::typingRule(Money::Sign::NotNegative);
+    case DetailColumnKind::Date:
+        // Other dates that are no day are the member's to check.
+        if (Dates::readTyped(typed).kind != Dates::TypedDate::Kind::OutOfRange)
+            return {};
+        return QStringLiteral("Invalid ") + column.heading + u'\r' + Dates::rangeRule();
+    default:
+        return {};
+    }
 }
 
 // ---- view
@@ -284,8 +309,9 @@ void DetailGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEdit
 {
     const QPersistentModelIndex edited = m_edited;
     m_edited = QPersistentModelIndex();
-    // The after-edit steps place the cursor themselves.
-    Grid::closeEditor(editor, edited.isValid() ? QAbstractItemDelegate::NoHint : hint);
+    const bool refused = std::exchange(m_refused, false);
+    // The after-edit steps place the cursor themselves; a refused cell keeps it.
+    Grid::closeEditor(editor, edited.isValid() || refused ? QAbstractItemDelegate::NoHint : hint);
     if (edited.isValid())
         Q_EMIT cellEdited(edited.row() + 1, edited.column());
 }
@@ -480,15 +506,19 @@ QVariant DetailGridScreen::codeId(const QString &text) const
 
 QString DetailGridScreen::amountForSave(const QString &cell)
 {
-    // The leading numeric part, as a typed "12.5 EUR" still gives 12.50.
-    static const QRegularExpression leading(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)"));
-    const QRegularExpressionMatch match = leading.match(cell.trimmed());
-    return (match.hasMatch() ? Money::fromText(match.captured(0)) : Money()).toFixed();
+    if (cell.trimmed().isEmpty())
+        return Money().toFixed();
+    // The editor lets nothing else in; a cell filled another way is refused, not guessed.
+    const std::optional<Money> amount = Money::parse(cell);
+    if (!amount)
+        throw DbError(DbError::BadValue, QStringLiteral("Invalid Amount '%1'. ").arg(cell.trimmed()) +
+                                             Money::typingRule());
+    return amount->toFixed();
 }
 
 QVariant DetailGridScreen::dateForSave(const QString &cell)
 {
-    const QDate date = QDate::fromString(cell.trimmed(), QLatin1String(Dates::kDisplayFormat));
+    const QDate date = Dates::fromTyped(cell);
     return date.isValid() ? QVariant(date) : QVariant();
 }
 

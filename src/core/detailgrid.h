@@ -134,6 +134,8 @@ public:
 
 private:
     QWidget *makeEditor(QWidget *parent, DetailColumnKind kind) const;
+    // Why a typed cell is not taken; empty when it is.
+    static QString refusalOf(const DetailColumn &column, const QString &typed);
 
     DetailGridScreen *m_screen;
 };
@@ -149,6 +151,8 @@ class DetailGridView : public Grid {
 public:
     explicit DetailGridView(QWidget *parent = nullptr);
     void markEdited(const QModelIndex &index) { m_edited = index; }
+    // The open editor's text was refused: closing it leaves the cursor on its cell.
+    void markRefused() { m_refused = true; }
     // Closes an open cell editor without taking what it holds.
     void dropOpenEditor();
     // True while an open cell editor holds typing not yet written to its cell.
@@ -173,6 +177,7 @@ private:
     QTimer *m_pendingEdit;
     QPersistentModelIndex m_pendingCell;
     bool m_pressOnCurrent = false;
+    bool m_refused = false;
 };
 
 // The lines of one parent record, edited in place and saved all at once. Members
@@ -200,7 +205,8 @@ public:
     QStringList codeTexts() const;
     QVariant codeId(const QString &text) const;
 
-    // Cell conversions on save and on load.
+    // Cell conversions on save and on load. An amount cell that Money::parse does not
+    // read throws DbError.
     static QString amountForSave(const QString &cell);
     static QVariant dateForSave(const QString &cell);
     static QString textForSave(const QString &cell, int maxLength);

@@ -33,6 +33,7 @@ constexpr qint64 kBatchNs = 10'000'000;
 struct GridFeed::Reading {
     QString path;
     QString sql;
+    QVariantList values;
     CellsOf cellsOf;
     int firstRows = 0;
 
@@ -76,7 +77,7 @@ void GridFeed::Reading::read(GridFeed *feed)
 {
     QList<QStringList> batch;
     try {
-        ReadOnlyRowStream stream(path, sql);
+        ReadOnlyRowStream stream(path, sql, values);
         {
             const std::lock_guard lock(mutex);
             engine = stream.engine();
@@ -137,7 +138,7 @@ void GridFeed::endReading()
     m_reading.reset();
 }
 
-int GridFeed::start(const QString &databasePath, const QString &jetSql, CellsOf cellsOf)
+int GridFeed::start(const QString &databasePath, const QString &jetSql, CellsOf cellsOf, const QVariantList &values)
 {
     stop();
     m_grid->clearRows();
@@ -148,6 +149,7 @@ int GridFeed::start(const QString &databasePath, const QString &jetSql, CellsOf 
     Reading *reading = m_reading.get();
     reading->path = databasePath;
     reading->sql = jetSql;
+    reading->values = values;
     reading->cellsOf = std::move(cellsOf);
     reading->firstRows = firstScreenful();
     // The feed ends the thread before it goes, so `this` outlives it.

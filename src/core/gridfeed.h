@@ -22,10 +22,11 @@ public:
     explicit GridFeed(Grid *grid);
     ~GridFeed() override;
 
-    // Replaces the grid's data rows with the statement's; returns the rows shown
-    // when it returns, 0 when the statement has none. A failure before the first
-    // screenful is thrown; a later one ends the filling and goes to ReportError.
-    int start(const QString &databasePath, const QString &jetSql, CellsOf cellsOf);
+    // Replaces the grid's data rows with the statement's (values bound to its "?" in
+    // order); returns the rows shown when it returns, 0 when the statement has none. A
+    // failure before the first screenful is thrown; a later one ends the filling and
+    // goes to ReportError.
+    int start(const QString &databasePath, const QString &jetSql, CellsOf cellsOf, const QVariantList &values = {});
     // Keeps the rows shown and lets go of the statement.
     void stop();
     bool isFilling() const { return m_reading != nullptr; }

@@ -264,10 +264,12 @@ void refuseJetOnly(const std::vector<Token> &tokens)
         if (is(t, u"like")) {
             // With the OLE DB provider Jet reads % and _ as wildcards, as SQLite does,
             // and * ? # literally; only its [ ] character lists have no counterpart.
-            if (i + 1 == n || tokens[i + 1].kind != Kind::Text)
+            // A bound pattern is the caller's: SQLite reads no [ ] in it either.
+            const bool bound = i + 1 < n && isSymbol(tokens[i + 1], u"?");
+            if (i + 1 == n || (tokens[i + 1].kind != Kind::Text && !bound))
                 refuse(QStringLiteral("LIKE with a pattern that is not a text literal"),
                        t.offset);
-            if (tokens[i + 1].text.contains(u'['))
+            if (tokens[i + 1].kind == Kind::Text && tokens[i + 1].text.contains(u'['))
                 refuse(QStringLiteral("LIKE pattern with a [ ] character list"),
                        tokens[i + 1].offset);
             if (i + 2 < n && isSymbol(tokens[i + 2], u"+"))

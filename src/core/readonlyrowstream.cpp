@@ -8,11 +8,12 @@
 #include <QSqlRecord>
 #include <sqlite3.h>
 
-ReadOnlyRowStream::ReadOnlyRowStream(const QString &databasePath, const QString &jetSql)
+ReadOnlyRowStream::ReadOnlyRowStream(const QString &databasePath, const QString &jetSql,
+                                     const QVariantList &values)
 {
     const QString statement = JetSql::toSqlite(jetSql);
     m_connection.open(databasePath, Connection::Access::ReadOnly);
-    m_query = m_connection.queryNative(statement);
+    m_query = m_connection.queryNative(statement, values);
 }
 
 int ReadOnlyRowStream::column(const QString &name) const

@@ -17,9 +17,9 @@ struct sqlite3;
 // transactions and log-ons go on undisturbed.
 class ReadOnlyRowStream {
 public:
-    // Opens a read-only connection on the file and runs the Jet SQL statement,
-    // positioned before its first row; throws DbError.
-    ReadOnlyRowStream(const QString &databasePath, const QString &jetSql);
+    // Opens a read-only connection on the file and runs the Jet SQL statement with
+    // values bound to its "?" in order, positioned before its first row; throws DbError.
+    ReadOnlyRowStream(const QString &databasePath, const QString &jetSql, const QVariantList &values = {});
     ReadOnlyRowStream(const ReadOnlyRowStream &) = delete;
     ReadOnlyRowStream &operator=(const ReadOnlyRowStream &) = delete;
 

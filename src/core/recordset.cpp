@@ -1,6 +1,7 @@
 #include "recordset.h"
 
 #include "connection.h"
+#include "dates.h"
 #include "dberror.h"
 #include "globals.h"
 #include "jetsql.h"
@@ -32,32 +33,39 @@ DbError badValue(const QString &column, const QVariant &value)
 
 QVariant toDateValue(const QString &column, const QVariant &value)
 {
-    if (value.metaType().id() == QMetaType::QDate)
-        return value.toDate().isValid() ? QVariant(value.toDate().toString(Qt::ISODate)) : QVariant();
-    const QString text = value.toString().trimmed();
-    if (text.isEmpty())
-        return {};
-    for (const QString &format : {QStringLiteral("dd-MM-yyyy"), QStringLiteral("d-M-yyyy"),
-                                  QStringLiteral("yyyy-MM-dd")}) {
-        const QDate date = QDate::fromString(text, format);
-        if (date.isValid())
-            return date.toString(Qt::ISODate);
+    if (value.metaType().id() == QMetaType::QDate) {
+        const QDate date = value.toDate();
+        if (!date.isValid())
+            return {};
+        if (date.year() < Dates::kFirstYear || date.year() > Dates::kLastYear)
+            throw badValue(column, value);
+        return date.toString(Qt::ISODate);
     }
-    throw badValue(column, value);
+    const Dates::TypedDate typed = Dates::readTyped(value.toString(), true);
+    if (typed.kind == Dates::TypedDate::Kind::Empty)
+        return {};
+    if (typed.kind != Dates::TypedDate::Kind::Day)
+        throw badValue(column, value);
+    return typed.date.toString(Qt::ISODate);
 }
 
 QVariant toNumberValue(const QString &column, const QVariant &value, bool money)
 {
-    bool ok = true;
-    double number = 0;
     if (value.metaType().id() == QMetaType::QString) {
         const QString text = value.toString().trimmed();
         if (text.isEmpty())
             return {};
-        number = text.toDouble(&ok);
-    } else {
-        number = value.toDouble(&ok);
+        // Money typed as text is read as the screens read it, digit by digit.
+        if (money) {
+            const std::optional<Money> amount = Money::parse(text);
+            if (!amount)
+                throw badValue(column, value);
+            return amount->toDouble();
+        }
     }
+    bool ok = true;
+    const double number = value.metaType().id() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
+                                                                       : value.toDouble(&ok);
     if (!ok)
         throw badValue(column, value);
     if (money)
@@ -310,7 +318,8 @@ void Recordset::close()
     *this = Recordset();
 }
 
-void openRecordset(Recordset &rs, Connection &connection, const QString &sql, bool readOnly)
+void openRecordset(Recordset &rs, Connection &connection, const QString &sql, bool readOnly,
+                   const QVariantList &values)
 {
     rs.close();
     const QString translated = JetSql::toSqlite(sql);
@@ -330,7 +339,7 @@ void openRecordset(Recordset &rs, Connection &connection, const QString &sql, bo
             opened.m_declaredTypes << info.value(2).toString();
         }
     }
-    QSqlQuery q = connection.queryNative(statement);
+    QSqlQuery q = connection.queryNative(statement, values);
     const QSqlRecord record = q.record();
     const int first = opened.m_readOnly ? 0 : 1;
     if (opened.m_readOnly)

@@ -41,7 +41,7 @@ public:
     void close();
 
 private:
-    friend void openRecordset(Recordset &, Connection &, const QString &, bool);
+    friend void openRecordset(Recordset &, Connection &, const QString &, bool, const QVariantList &);
 
     // Moving off a changed row writes it first, so a change can never land on another row.
     void writePendingChanges();
@@ -67,8 +67,10 @@ private:
     std::shared_ptr<QSqlQuery> m_readBack;
 };
 
-// Runs sql into rs on the given connection; throws DbError on failure.
-void openRecordset(Recordset &rs, Connection &connection, const QString &sql, bool readOnly);
+// Runs sql into rs on the given connection, values bound to its "?" in order; throws
+// DbError on failure.
+void openRecordset(Recordset &rs, Connection &connection, const QString &sql, bool readOnly,
+                   const QVariantList &values = {});
 
 // The shared-module operation the screens call: runs on DbConnection, and on failure
 // shows "An error occured while opening the connection:..." and leaves rs closed.

@@ -2,16 +2,10 @@
 
 #include "dberror.h"
 #include "globals.h"
-#include "recordset.h"
 
 RowStream::RowStream(const QString &jetSql)
 {
-    try {
-        m_query = DbConnection().query(jetSql);
-    } catch (const DbError &error) {
-        showOpenFailure(error);
-        throw;
-    }
+    m_query = DbConnection().query(jetSql);
     m_columns = m_query.record();
     next();
 }

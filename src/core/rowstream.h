@@ -11,7 +11,7 @@
 class RowStream {
 public:
     // Runs the Jet statement on DbConnection, positioned on its first row. A failure
-    // shows the message OpenRecordset shows and then goes on to the caller's error trap.
+    // goes to the caller's error trap, whose box alone tells what went wrong.
     explicit RowStream(const QString &jetSql);
 
     bool atEnd() const { return !m_onRow; }

@@ -11,24 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <cmath>
-
 namespace {
 
 namespace Sql {
 const QString operationsOfItem = QStringLiteral("select count(*) as cnt from  InvoiceReceipt where ItemID=%1 ");
 const QString sparePartsOfItem = QStringLiteral("select count(*) as cnt from  MaintSPareParts where ItemID=%1 ");
 } // namespace Sql
-
-// Beyond this an amount no longer fits the price column to the cent.
-constexpr double kLargestPrice = 1e13;
-
-bool isPrice(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) && std::fabs(value) < kLargestPrice;
-}
 
 QLabel *captionFor(const QString &caption, QWidget *field, QWidget *parent)
 {
@@ -102,16 +90,14 @@ void FrmItemCreation::showRecord(const Recordset &rs)
 
 bool FrmItemCreation::validate()
 {
-    if (!m_price->text().isEmpty() && !isPrice(m_price->text()))
-        return refuseSave(QStringLiteral("Invalid Price"), m_price);
+    if (!m_price->text().trimmed().isEmpty() && !Money::parse(m_price->text()))
+        return refuseSave(QStringLiteral("Invalid Price\r") + Money::typingRule(), m_price);
     return true;
 }
 
 void FrmItemCreation::writeRecord(Recordset &rs, SaveMode mode)
 {
-    const QString price = m_price->text().trimmed();
-    rs.setValue(QStringLiteral("Price"), price.isEmpty() ? QStringLiteral("0.00")
-                                                         : Money::fromText(price).toFixed());
+    rs.setValue(QStringLiteral("Price"), Money::parse(m_price->text()).value_or(Money()).toFixed());
     if (mode == SaveMode::New || !m_inUse)
         rs.setValue(QStringLiteral("SpareParts"), m_spareParts->isChecked());
 }

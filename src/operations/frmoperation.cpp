@@ -20,69 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <cmath>
-#include <optional>
-
 namespace {
-
-// Beyond this an amount no longer fits the amount column to the cent.
-constexpr double kLargestAmount = 1e13;
-
-// The number a text starts with: sign, digits, decimals and exponent, up to the first
-// character that cannot continue it ("1,250.00" gives "1").
-QString leadingNumber(const QString &text)
-{
-    const QString s = text.trimmed();
-    qsizetype end = 0;
-    const auto digits = [&] {
-        const qsizetype start = end;
-        while (end < s.size() && s.at(end).unicode() < 128 && s.at(end).isDigit())
-            ++end;
-        return end > start;
-    };
-    if (end < s.size() && (s.at(end) == u'-' || s.at(end) == u'+'))
-        ++end;
-    bool any = digits();
-    if (end < s.size() && s.at(end) == u'.') {
-        ++end;
-        any = digits() || any;
-    }
-    if (!any)
-        return {};
-    const qsizetype mantissaEnd = end;
-    if (end < s.size() && (s.at(end) == u'e' || s.at(end) == u'E')) {
-        ++end;
-        if (end < s.size() && (s.at(end) == u'-' || s.at(end) == u'+'))
-            ++end;
-        if (!digits())
-            end = mantissaEnd;
-    }
-    return s.left(end);
-}
-
-// The amount typed, in whole cents: its leading number rounded half away from zero on
-// the digits as typed (1250.755 gives 1250.76, as on paper); nothing when it cannot
-// be kept to the cent.
-std::optional<qint64> amountCents(const QString &text)
-{
-    const QString number = leadingNumber(text);
-    if (number.isEmpty())
-        return 0;
-    const double value = number.toDouble();
-    if (!std::isfinite(value) || std::fabs(value) >= kLargestAmount)
-        return std::nullopt;
-    if (number.contains(u'e', Qt::CaseInsensitive))
-        return Money::fromDouble(value).cents();
-    const bool negative = number.startsWith(u'-');
-    const QString digits = number.startsWith(u'-') || number.startsWith(u'+') ? number.mid(1) : number;
-    const qsizetype point = digits.indexOf(u'.');
-    const QString fraction = point < 0 ? QString() : digits.mid(point + 1);
-    qint64 cents = digits.left(point < 0 ? digits.size() : point).toLongLong() * 100 +
-                   (fraction + QStringLiteral("00")).left(2).toLongLong();
-    if (fraction.size() > 2 && fraction.at(2) >= u'5')
-        ++cents;
-    return negative ? -cents : cents;
-}
 
 QLabel *f3Hint(QWidget *parent, const QString &name)
 {
@@ -314,10 +252,11 @@ bool FrmOperation::validate()
     if (m_receiptRef->text().isEmpty())
         return refuseSave(QStringLiteral("Invalid Receipt Number"), m_receiptRef);
     if (!m_creationDate->date().isValid())
-        return refuseSave(QStringLiteral("Invalid Creation Date"), m_creationDate);
-    // Stored to the cent or not at all: a number this large would be written wrong.
-    if (!amountCents(m_amount->text()))
-        return refuseSave(QStringLiteral("Invalid Amount"), m_amount);
+        return refuseSave(Dates::refusal(QStringLiteral("Invalid Creation Date"), m_creationDate->text()),
+                          m_creationDate);
+    // Stored as typed or not at all, never as the part of it that reads as a number.
+    if (!m_amount->text().trimmed().isEmpty() && !Money::parse(m_amount->text()))
+        return refuseSave(QStringLiteral("Invalid Amount\r") + Money::typingRule(), m_amount);
     return true;
 }
 
@@ -326,7 +265,7 @@ void FrmOperation::writeRecord(Recordset &rs, SaveMode)
     rs.setValue(QStringLiteral("ClientID"), SqlText::number(m_clientId->text()));
     rs.setValue(QStringLiteral("ItemID"), SqlText::number(m_itemId->text()));
     rs.setValue(QStringLiteral("CreationDate"), m_creationDate->date().toString(QLatin1String(Dates::kDisplayFormat)));
-    rs.setValue(QStringLiteral("Amount"), Money::fromCents(amountCents(m_amount->text()).value_or(0)).toFixed());
+    rs.setValue(QStringLiteral("Amount"), Money::parse(m_amount->text()).value_or(Money()).toFixed());
 }
 
 // ---- deleting

@@ -1,5 +1,6 @@
 #include "reports/codelist.h"
 
+#include "core/globals.h"
 #include "core/recordset.h"
 
 #include <QComboBox>
@@ -8,7 +9,8 @@ void fillCodeList(QComboBox *list, const QString &sql)
 {
     list->clear();
     Recordset codes;
-    OpenRecordset(codes, sql, true);
+    // A failure goes to the caller's error trap, whose box alone tells what went wrong.
+    openRecordset(codes, DbConnection(), sql, true);
     for (; !codes.atEof(); codes.moveNext())
         list->addItem(codes.text(QStringLiteral("code")).trimmed(), codes.value(QStringLiteral("id")));
     codes.close();

@@ -1,12 +1,12 @@
 #include "reports/daterangereport.h"
 
 #include "core/datebox.h"
+#include "core/dates.h"
 #include "core/entermovesfocus.h"
 #include "core/errors.h"
 #include "core/formfields.h"
 #include "core/globals.h"
 #include "core/gridfeed.h"
-#include "core/recordset.h"
 #include "core/services.h"
 #include "core/sqltext.h"
 
@@ -91,11 +91,11 @@ std::optional<DateRange> DateRangeReport::checkedRange() const
 {
     const DateRange range{m_from->date(), m_to->date()};
     if (!range.to.isValid()) {
-        showMessage(QStringLiteral("Invalid Date"));
+        showMessage(Dates::refusal(QStringLiteral("Invalid Date"), m_to->text()));
         return std::nullopt;
     }
     if (!range.from.isValid()) {
-        showMessage(QStringLiteral("Invalid From Date"));
+        showMessage(Dates::refusal(QStringLiteral("Invalid From Date"), m_from->text()));
         return std::nullopt;
     }
     return range;
@@ -131,9 +131,9 @@ bool DateRangeReport::showLines(const QString &jetSql, const QList<CellSource> &
     int shown = 0;
     try {
         shown = m_feed->start(DbConnection().path(), jetSql, feedCells(cells));
-    } catch (const DbError &error) {
+    } catch (const DbError &) {
+        // The error trap's box alone tells what went wrong.
         restoreColumns();
-        showOpenFailure(error);
         throw;
     }
     if (shown == 0) {

@@ -71,9 +71,25 @@ QString followUps(const Filter &filter)
 
 } // namespace
 
-qlonglong minimumCalls(const QString &typed)
+std::optional<qlonglong> minimumCalls(const QString &typed)
 {
-    return SqlText::number(typed);
+    const QString text = typed.trimmed();
+    const qsizetype start = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0;
+    qsizetype end = start;
+    while (end < text.size() && text.at(end) >= u'0' && text.at(end) <= u'9')
+        ++end;
+    qsizetype first = start;
+    while (first + 1 < end && text.at(first) == u'0')
+        ++first;
+    if (end - first > kMostCallsDigits)
+        return std::nullopt;
+    return SqlText::number(text);
+}
+
+QString thresholdRule()
+{
+    return QStringLiteral("Invalid Follow-up Number\rType a whole number of calls, at most %1 digits long.")
+        .arg(kMostCallsDigits);
 }
 
 QString displayStatement(const Filter &filter)
@@ -135,8 +151,12 @@ void RptBillingPerformance::display()
         showMessage(QStringLiteral("Invalid Follow-up Number"));
         return;
     }
-    const BillingPerformance::Filter chosen{*range, codeFilter(m_status),
-                                            BillingPerformance::minimumCalls(m_minimumCalls->currentText())};
+    const std::optional<qlonglong> calls = BillingPerformance::minimumCalls(m_minimumCalls->currentText());
+    if (!calls) {
+        showMessage(BillingPerformance::thresholdRule());
+        return;
+    }
+    const BillingPerformance::Filter chosen{*range, codeFilter(m_status), *calls};
     if (!showLines(BillingPerformance::displayStatement(chosen), BillingLines::gridCells(BillingLines::Remark::Bill)))
         showNothingFound();
 }
@@ -146,6 +166,10 @@ void RptBillingPerformance::print()
     const std::optional<DateRange> range = checkedRange();
     if (!range)
         return;
-    BillingPerformance::print(
-        {*range, std::nullopt, BillingPerformance::minimumCalls(m_minimumCalls->currentText())});
+    const std::optional<qlonglong> calls = BillingPerformance::minimumCalls(m_minimumCalls->currentText());
+    if (!calls) {
+        showMessage(BillingPerformance::thresholdRule());
+        return;
+    }
+    BillingPerformance::print({*range, std::nullopt, *calls});
 }

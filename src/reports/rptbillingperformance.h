@@ -12,9 +12,15 @@ struct Filter {
     qlonglong minimumCalls = 0;
 };
 
+// Digits a threshold may have: more calls than that are never recorded.
+inline constexpr int kMostCallsDigits = 9;
+
 // The threshold as typed: the number the text begins with (leading blanks
-// skipped), 0 when it begins with anything else.
-qlonglong minimumCalls(const QString &typed);
+// skipped), 0 when it begins with anything else; nothing when that number has more
+// than kMostCallsDigits digits, which would not be read as typed.
+std::optional<qlonglong> minimumCalls(const QString &typed);
+// The message refusing such a threshold.
+QString thresholdRule();
 
 QString displayStatement(const Filter &filter);
 QList<QStringList> gridLines(const Filter &filter);

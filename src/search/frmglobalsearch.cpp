@@ -25,34 +25,50 @@ namespace GlobalSearch {
 namespace {
 
 namespace Sql {
-QString categories(bool spareParts, const QString &typed, bool filtered)
+// Typed words reach the statement as a bound pattern, in which a backslash makes
+// the wildcard after it stand for itself.
+const QString kContains = QStringLiteral("like ? escape '\\'");
+
+QString categories(bool spareParts, bool filtered)
 {
     const QString flag = spareParts ? QStringLiteral("SpareParts=true") : QStringLiteral("SpareParts=false");
     if (!filtered)
         return QStringLiteral(" select * from item where ") + flag + QStringLiteral(" order by itemname ");
     return QStringLiteral(" select * from item where ") + flag + QStringLiteral(" and ") +
-           QStringLiteral("  itemname like '%") + typed + QStringLiteral("%' order by itemname ");
+           QStringLiteral("  itemname ") + kContains + QStringLiteral(" order by itemname ");
 }
-QString clients(const QString &typed, bool filtered)
+QString clients(bool filtered)
 {
     if (!filtered)
         return QStringLiteral(" select * from Clients order by CompanyName ");
-    return QStringLiteral(" select * from Clients where ") + QStringLiteral("  CompanyName like '%") + typed +
-           QStringLiteral("%' or ContactName like '%") + typed + QStringLiteral("%' or Reference like '%") +
-           typed + QStringLiteral("%'  order by CompanyName, ContactName");
+    return QStringLiteral(" select * from Clients where ") + QStringLiteral("  CompanyName ") + kContains +
+           QStringLiteral(" or ContactName ") + kContains + QStringLiteral(" or Reference ") + kContains +
+           QStringLiteral("  order by CompanyName, ContactName");
 }
 // Operations are listed in the order they were recorded, so a list and its print
 // always agree whatever plan the engine picks.
-QString operations(const QString &typed, bool filtered)
+QString operations(bool filtered)
 {
     QString sql = QStringLiteral(" select ") +
                   QStringLiteral(" (select itemname from item where item.id=InvoiceReceipt.itemid) as ItemName,") +
                   QStringLiteral(" (select companyname from Clients where clients.id=InvoiceReceipt.clientid) as companyaname, ") +
                   QStringLiteral(" * from  InvoiceReceipt ");
     if (filtered)
-        sql += QStringLiteral("  where ") + QStringLiteral("  ReceiptRef like '%") + typed + QStringLiteral("%'  ") +
-               QStringLiteral("  or InvoiveRef like '%") + typed + QStringLiteral("%' ");
+        sql += QStringLiteral("  where ") + QStringLiteral("  ReceiptRef ") + kContains + QStringLiteral("  ") +
+               QStringLiteral("  or InvoiveRef ") + kContains + u' ';
     return sql + QStringLiteral(" order by InvoiceReceipt.id ");
+}
+
+// The words anywhere in a text, every character of them standing for itself.
+QString containing(const QString &words)
+{
+    QString pattern = QStringLiteral("%");
+    for (const QChar c : words) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            pattern += u'\\';
+        pattern += c;
+    }
+    return pattern + u'%';
 }
 } // namespace Sql
 
@@ -127,12 +143,13 @@ QString cellText(CellKind kind, const QVariant &value)
     return value.toString().trimmed();
 }
 
-// The rows of a statement, or nothing when it returns none.
-bool openResult(Recordset &rows, const QString &statement)
+// The rows of a statement, or nothing when it returns none. A failure goes to the
+// caller's error trap, whose box alone tells what went wrong.
+bool openResult(Recordset &rows, const Query &query)
 {
-    if (statement.trimmed().isEmpty())
+    if (query.sql.trimmed().isEmpty())
         return false;
-    OpenRecordset(rows, statement, true);
+    openRecordset(rows, DbConnection(), query.sql, true, query.values);
     if (rows.atEof()) {
         rows.close();
         return false;
@@ -233,19 +250,19 @@ QString hint(Kind kind)
     return {};
 }
 
-QString statement(Kind kind, const QString &keywords)
+Query statement(Kind kind, const QString &keywords)
 {
     const bool filtered = !keywords.trimmed().isEmpty();
-    const QString typed = SqlText::typed(keywords);
+    const QVariant pattern = Sql::containing(SqlText::typed(keywords));
     switch (kind) {
     case Kind::ItemCategories:
-        return Sql::categories(false, typed, filtered);
+        return {Sql::categories(false, filtered), filtered ? QVariantList{pattern} : QVariantList()};
     case Kind::SparePartCategories:
-        return Sql::categories(true, typed, filtered);
+        return {Sql::categories(true, filtered), filtered ? QVariantList{pattern} : QVariantList()};
     case Kind::Clients:
-        return Sql::clients(typed, filtered);
+        return {Sql::clients(filtered), filtered ? QVariantList{pattern, pattern, pattern} : QVariantList()};
     case Kind::Operations:
-        return Sql::operations(typed, filtered);
+        return {Sql::operations(filtered), filtered ? QVariantList{pattern, pattern} : QVariantList()};
     }
     return {};
 }
@@ -268,22 +285,22 @@ RowCells rowCells(Kind kind, const ReadOnlyRowStream &rows)
     };
 }
 
-QList<QStringList> gridRows(Kind kind, const QString &statement)
+QList<QStringList> gridRows(Kind kind, const Query &query)
 {
     QList<QStringList> cells;
-    if (statement.trimmed().isEmpty())
+    if (query.sql.trimmed().isEmpty())
         return cells;
-    ReadOnlyRowStream rows(DbConnection().path(), statement);
+    ReadOnlyRowStream rows(DbConnection().path(), query.sql, query.values);
     const RowCells cellsOf = rowCells(kind, rows);
     while (rows.next())
         cells << cellsOf(rows);
     return cells;
 }
 
-bool print(Kind kind, const QString &statement)
+bool print(Kind kind, const Query &query)
 {
     Recordset rows;
-    if (!openResult(rows, statement))
+    if (!openResult(rows, query))
         return false;
     switch (kind) {
     case Kind::ItemCategories:
@@ -407,18 +424,15 @@ void FrmGlobalSearch::search()
         if (specs.at(c).widthTwips == 0)
             m_grid->setColumnWidth(c, m_grid->horizontalHeader()->defaultSectionSize());
 
-    const QString sql = GlobalSearch::statement(*kind, m_keywords->text()).trimmed();
-    m_sql->setText(sql);
+    const GlobalSearch::Query query = GlobalSearch::statement(*kind, m_keywords->text());
+    m_sql->setText(query.sql.trimmed());
+    m_values = query.values;
     m_print->show();
-    // A long list shows its first rows at once and the rest as the window idles.
-    int shown = 0;
-    try {
-        shown = m_feed->start(DbConnection().path(), sql,
-                              [kind = *kind](const ReadOnlyRowStream &rows) { return GlobalSearch::rowCells(kind, rows); });
-    } catch (const DbError &error) {
-        showOpenFailure(error);
-        throw;
-    }
+    // A long list shows its first rows at once and the rest as the window idles. A
+    // failure goes to the error trap, whose box alone tells what went wrong.
+    const int shown = m_feed->start(
+        DbConnection().path(), query.sql,
+        [kind = *kind](const ReadOnlyRowStream &rows) { return GlobalSearch::rowCells(kind, rows); }, query.values);
     if (shown == 0) {
         showMessage(QStringLiteral("No data is found"));
         return;
@@ -431,7 +445,7 @@ void FrmGlobalSearch::printResult()
     const std::optional<GlobalSearch::Kind> kind = GlobalSearch::kindOf(m_kind->currentText());
     if (!kind || m_grid->currentRow() < 0 || m_grid->currentRow() >= m_grid->rowCount())
         return;
-    GlobalSearch::print(*kind, m_sql->text());
+    GlobalSearch::print(*kind, {m_sql->text(), m_values});
 }
 
 void FrmGlobalSearch::openRow(int row)

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QVariantList>
 
 #include <optional>
 
@@ -29,15 +30,22 @@ QString caption(Kind kind);
 std::optional<Kind> kindOf(const QString &caption);
 QString hint(Kind kind);
 
-// The statement that finds the rows of a kind; keywords as typed by the user.
-QString statement(Kind kind, const QString &keywords);
+// A statement with the values bound to its "?" in order.
+struct Query {
+    QString sql;
+    QVariantList values;
+};
+
+// The statement that finds the rows of a kind; keywords as typed by the user, found
+// anywhere in the searched columns, each character as itself.
+Query statement(Kind kind, const QString &keywords);
 // The grid's cells of a kind, made from a row of the kind's statement.
 RowCells rowCells(Kind kind, const ReadOnlyRowStream &rows);
 // The grid's cells of every row the statement returns, in its order.
-QList<QStringList> gridRows(Kind kind, const QString &statement);
+QList<QStringList> gridRows(Kind kind, const Query &query);
 // Runs the statement again and writes its rows as the kind's list; false, with no
 // page written, when it returns nothing.
-bool print(Kind kind, const QString &statement);
+bool print(Kind kind, const Query &query);
 
 } // namespace GlobalSearch
 
@@ -70,4 +78,5 @@ private:
     Grid *m_grid;
     GridFeed *m_feed;
     QLineEdit *m_sql;
+    QVariantList m_values;  // bound to m_sql's statement
 };

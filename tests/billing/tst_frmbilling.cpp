@@ -25,6 +25,10 @@ private Q_SLOTS:
     void headerAndBillsShowTheOperation();
     void dueDateCheck_data();
     void dueDateCheck();
+    void typedAmountIsStoredAsReadOrRefused_data();
+    void typedAmountIsStoredAsReadOrRefused();
+    void refusalBoxTakingTheFocusIsShownOnce();
+    void dueDateBefore1753IsRefusedInTheCell();
     void choosingAStatusChangesNoOtherCell();
     void saveStoresTheBills();
     void billsWithoutAListedStatusKeepItAndTheirCalls_data();
@@ -168,6 +172,75 @@ void TestFrmBilling::dueDateCheck()
     QCOMPARE(grid(screen)->currentColumn(), cursorColumn);
     // The cell keeps what was typed either way.
     QCOMPARE(grid(screen)->textMatrix(1, 3).isEmpty(), typed.isEmpty());
+}
+
+void TestFrmBilling::typedAmountIsStoredAsReadOrRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");   // in the cell after the edit
+    QTest::addColumn<QString>("stored");  // the bill after Save
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("one decimal") << "12.5" << "12.50" << "1:1:12.5:2024-01-01:0" << false;
+    QTest::newRow("half a cent: 1.005") << "1.005" << "1.01" << "1:1:1.01:2024-01-01:0" << false;
+    QTest::newRow("half a cent: 10.075") << "10.075" << "10.08" << "1:1:10.08:2024-01-01:0" << false;
+    QTest::newRow("group separators") << "1,234.56" << "1234.56" << "1:1:1234.56:2024-01-01:0" << false;
+    QTest::newRow("emptied") << "" << "" << "1:1:0:2024-01-01:0" << false;
+    // Refused: the cell and the stored bill keep 5.00.
+    QTest::newRow("comma as decimal separator") << "12,50" << "5.00" << "1:1:5:2024-01-01:0" << true;
+    QTest::newRow("negative") << "-5" << "5.00" << "1:1:5:2024-01-01:0" << true;
+    QTest::newRow("beyond the column") << "99999999999999" << "5.00" << "1:1:5:2024-01-01:0" << true;
+    QTest::newRow("exponent") << "1e308" << "5.00" << "1:1:5:2024-01-01:0" << true;
+}
+
+void TestFrmBilling::typedAmountIsStoredAsReadOrRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    QFETCH(bool, refused);
+    m_db->addBill(m_operation, 1, 1, 5, QDate(2024, 1, 1));
+    frmBilling *screen = openOn(m_operation);
+    QVERIFY(editCell(screen, 1, 2, typed));
+    QCOMPARE(grid(screen)->textMatrix(1, 2), shown);
+    const QStringList refusal{QStringLiteral("Invalid Amount\rType an amount such as 1234.56 or 1,234.56, from 0 "
+                                             "to 9999999999.99.")};
+    QCOMPARE(m_fakes->messages.texts(), refused ? refusal : QStringList());
+    if (refused) {
+        QCOMPARE(m_fakes->messages.last().icon, MsgIcon::None);
+        QCOMPARE(m_fakes->messages.last().buttons, MsgButtons::Ok);
+        // The cursor stays on the refused cell.
+        QCOMPARE(grid(screen)->currentColumn(), 2);
+    }
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(m_fakes->messages.texts().constLast(), QStringLiteral("Data has been saved"));
+    QCOMPARE(bills(), stored);
+}
+
+void TestFrmBilling::refusalBoxTakingTheFocusIsShownOnce()
+{
+    m_db->addBill(m_operation, 1, 1, 5, QDate(2024, 1, 1));
+    frmBilling *screen = openOn(m_operation);
+    // A real box takes the focus from the open editor, which commits once more as it goes.
+    m_fakes->messages.onShow = [screen](const RecordedMessage &) {
+        screen->findChild<QPushButton *>(QStringLiteral("Exitbtn"))->setFocus(Qt::OtherFocusReason);
+    };
+    QVERIFY(editCell(screen, 1, 2, QStringLiteral("-5")));
+    QCOMPARE(m_fakes->messages.shown.size(), 1);
+    QCOMPARE(grid(screen)->textMatrix(1, 2), QStringLiteral("5.00"));
+    QVERIFY(!grid(screen)->indexWidget(grid(screen)->model()->index(0, 2)));
+}
+
+void TestFrmBilling::dueDateBefore1753IsRefusedInTheCell()
+{
+    m_db->addBill(m_operation, 1, 1, 5, QDate(2024, 1, 1));
+    frmBilling *screen = openOn(m_operation);
+    QVERIFY(editCell(screen, 1, 3, QStringLiteral("01-01-0999")));
+    QCOMPARE(m_fakes->messages.texts(),
+             QStringList{QStringLiteral("Invalid Due Date\rDates run from 01-01-1753 to 31-12-9999.")});
+    QCOMPARE(grid(screen)->textMatrix(1, 3), QStringLiteral("01-01-2024"));
+    QCOMPARE(grid(screen)->currentColumn(), 3);
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(bills(), QStringLiteral("1:1:5:2024-01-01:0"));
 }
 
 void TestFrmBilling::choosingAStatusChangesNoOtherCell()

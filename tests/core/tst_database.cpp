@@ -157,6 +157,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::newRow("impossible date") << QStringLiteral("CreationDate") << QStringLiteral("31-02-2026");
         QTest::newRow("words for a price") << QStringLiteral("Price") << QStringLiteral("twelve");
+        QTest::newRow("comma as decimal separator") << QStringLiteral("Price") << QStringLiteral("12,50");
+        QTest::newRow("price as an exponent") << QStringLiteral("Price") << QStringLiteral("1e308");
+        QTest::newRow("price beyond the column") << QStringLiteral("Price") << QStringLiteral("99999999999999");
+        QTest::newRow("number then currency") << QStringLiteral("Price") << QStringLiteral("12.5 EUR");
+        QTest::newRow("year before 1753") << QStringLiteral("CreationDate") << QStringLiteral("01-01-0999");
+        QTest::newRow("year first, before 1753") << QStringLiteral("CreationDate") << QStringLiteral("1752-12-31");
+    }
+
+    // Text handed to a money column is read as a typed amount is, digit by digit.
+    void moneyTextIsReadAsTyped_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("plain") << QStringLiteral("12.5") << QStringLiteral("12.50");
+        QTest::newRow("half a cent") << QStringLiteral("1.005") << QStringLiteral("1.01");
+        QTest::newRow("half a cent again") << QStringLiteral("10.075") << QStringLiteral("10.08");
+        QTest::newRow("group separators") << QStringLiteral("1,234.56") << QStringLiteral("1234.56");
+        QTest::newRow("negative") << QStringLiteral("-5") << QStringLiteral("-5.00");
+    }
+    void moneyTextIsReadAsTyped()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, stored);
+        Recordset rs;
+        OpenRecordset(rs, QStringLiteral("Select * from item where id=-1 "), false);
+        rs.addNew();
+        rs.setValue(QStringLiteral("ItemName"), QStringLiteral("Pump"));
+        rs.setValue(QStringLiteral("Price"), value);
+        rs.update();
+        rs.close();
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT printf('%.2f', Price) FROM item")).toString(), stored);
     }
     void badValueIsRefusedNotStored()
     {

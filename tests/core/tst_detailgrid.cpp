@@ -3,6 +3,7 @@
 
 #include "support/detailgridharness.h"
 #include "support/screentest.h"
+#include "core/dberror.h"
 #include "core/services.h"
 
 #include <QComboBox>
@@ -111,6 +112,8 @@ private Q_SLOTS:
 
     void cellConversions_data();
     void cellConversions();
+    void unreadableAmountCellsAreRefusedOnSave_data();
+    void unreadableAmountCellsAreRefusedOnSave();
     void gridHelpers();
     void openingWithoutLinesShowsHeadingThenOneLineOnFocus();
     void storedLinesShowWithCountsAndTotal();
@@ -182,9 +185,10 @@ void TestDetailGrid::cellConversions_data()
 
     QTest::newRow("amount with one decimal") << "amount" << "12.5" << QVariant(QStringLiteral("12.50"));
     QTest::newRow("empty amount") << "amount" << "" << QVariant(QStringLiteral("0.00"));
-    QTest::newRow("amount with text after it") << "amount" << " 7.1 EUR" << QVariant(QStringLiteral("7.10"));
-    QTest::newRow("amount of text only") << "amount" << "abc" << QVariant(QStringLiteral("0.00"));
     QTest::newRow("cents without noise") << "amount" << "0.29" << QVariant(QStringLiteral("0.29"));
+    QTest::newRow("half a cent") << "amount" << "1.005" << QVariant(QStringLiteral("1.01"));
+    QTest::newRow("group separators") << "amount" << "1,234.56" << QVariant(QStringLiteral("1234.56"));
+    QTest::newRow("date before 1753") << "date" << "31-12-1752" << QVariant();
     QTest::newRow("real date") << "date" << "03-04-2009" << QVariant(QDate(2009, 4, 3));
     QTest::newRow("31 February") << "date" << "31-02-2024" << QVariant();
     QTest::newRow("half a date") << "date" << "12-03-" << QVariant();
@@ -206,6 +210,21 @@ void TestDetailGrid::cellConversions()
     else
         actual = DetailGridScreen::textForSave(cell, 250);
     QCOMPARE(actual, stored);
+}
+
+void TestDetailGrid::unreadableAmountCellsAreRefusedOnSave_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("text after the number") << " 7.1 EUR";
+    QTest::newRow("text only") << "abc";
+    QTest::newRow("comma as decimal separator") << "12,50";
+    QTest::newRow("beyond the column") << "99999999999999";
+}
+
+void TestDetailGrid::unreadableAmountCellsAreRefusedOnSave()
+{
+    QFETCH(QString, cell);
+    QVERIFY_THROWS_EXCEPTION(DbError, DetailGridScreen::amountForSave(cell));
 }
 
 void TestDetailGrid::gridHelpers()
@@ -304,8 +323,14 @@ void TestDetailGrid::editorsFollowTheColumnKind()
     QCOMPARE(combo->currentText(), QStringLiteral("Un-Collected"));
     QTest::keyClick(combo, Qt::Key_Escape);
 
+    // The amount editor takes any text and refuses what it cannot read, keeping the cell.
     QVERIFY(editCell(screen, 1, 2, QStringLiteral("12a.567")));
-    QCOMPARE(grid(screen)->textMatrix(1, 2), QStringLiteral("12.56"));
+    QCOMPARE(grid(screen)->textMatrix(1, 2), QStringLiteral("1.00"));
+    QCOMPARE(m_fakes->messages.texts(),
+             QStringList{QStringLiteral("Invalid Amount\rType an amount such as 1234.56 or 1,234.56, from 0 to "
+                                        "9999999999.99.")});
+    QVERIFY(editCell(screen, 1, 2, QStringLiteral("12.565")));
+    QCOMPARE(grid(screen)->textMatrix(1, 2), QStringLiteral("12.57"));
     QVERIFY(editCell(screen, 1, 3, QStringLiteral("31-12-2024")));
     QCOMPARE(grid(screen)->textMatrix(1, 3), QStringLiteral("31-12-2024"));
     QVERIFY(editCell(screen, 1, 3, QString()));

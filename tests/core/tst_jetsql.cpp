@@ -239,6 +239,9 @@ void TestJetSql::translates_data()
         << "select * from item where ItemName = 'Bob''s pump'";
     QTest::newRow("* and ? in a LIKE pattern are plain characters")
         << "select * from item where ItemName like '%a*b?%'" << "select * from item where ItemName like '%a*b?%'";
+    QTest::newRow("LIKE with a bound pattern and its escape")
+        << "select * from Clients where CompanyName like ? escape '\\' order by CompanyName"
+        << "select * from Clients where CompanyName like ? escape '\\' order by CompanyName";
     QTest::newRow("line breaks and tabs kept")
         << "select top 1 *\n\tfrom item\r\n" << "select *\n\tfrom item LIMIT 1\r\n";
     QTest::newRow("letters beyond ASCII") << "select * from users where UserName='ÄRGER'"
@@ -285,6 +288,8 @@ void TestJetSql::refuses_data()
     QTest::newRow("LIKE pattern from a column") << "select * from item where ItemName like Description" << "LIKE";
     QTest::newRow("LIKE pattern joined with +")
         << "select * from item where ItemName like '%' + Description" << "LIKE";
+    QTest::newRow("bound LIKE pattern joined with +")
+        << "select * from item where ItemName like ? + Description" << "LIKE";
     QTest::newRow("sum distinct") << "select sum(distinct Amount) from BillingD" << "sum";
     QTest::newRow("text + after multiplication") << "select Amount * 2 + ' EUR' from BillingD" << "+";
     QTest::newRow("text + before subtraction") << "select 'x' + Amount - 1 from BillingD" << "+";

@@ -69,10 +69,15 @@ void TestFrmItemCreation::cansaveRefusals_data()
 
     QTest::newRow("empty name") << "" << "5" << "Invalid Item Category Name" << "TXTItemName";
     QTest::newRow("name of blanks only") << "   " << "5" << "Invalid Item Category Name" << "TXTItemName";
-    QTest::newRow("letters as price") << "Pump" << "abc" << "Invalid Price" << "TxtPrice";
-    QTest::newRow("comma as decimal separator") << "Pump" << "12,5" << "Invalid Price" << "TxtPrice";
-    QTest::newRow("price too large for the column")
-        << "Pump" << "99999999999999999999" << "Invalid Price" << "TxtPrice";
+    const QString price = QStringLiteral("Invalid Price\rType an amount such as 1234.56, 1,234.56 or -12.50, "
+                                         "up to 9999999999.99 either way.");
+    QTest::newRow("letters as price") << "Pump" << "abc" << price << "TxtPrice";
+    QTest::newRow("comma as decimal separator") << "Pump" << "12,5" << price << "TxtPrice";
+    QTest::newRow("comma before two decimals") << "Pump" << "12,50" << price << "TxtPrice";
+    QTest::newRow("number then currency") << "Pump" << "12.5 EUR" << price << "TxtPrice";
+    QTest::newRow("exponent") << "Pump" << "1e308" << price << "TxtPrice";
+    QTest::newRow("price too large for the column") << "Pump" << "99999999999999999999" << price << "TxtPrice";
+    QTest::newRow("one digit too many for the column") << "Pump" << "10000000000" << price << "TxtPrice";
     QTest::newRow("existing name in other case")
         << "alpha" << "" << "Item Name Already Exisits" << "TXTItemName";
     QTest::newRow("existing name with apostrophes and blanks")
@@ -115,6 +120,12 @@ void TestFrmItemCreation::savedNewCategory_data()
     QTest::newRow("empty price saves 0") << "Pump" << "" << false << "Pump" << 0.0 << "0.00";
     QTest::newRow("apostrophes kept in the name") << "O'Hara valve" << "3" << true << "O'Hara valve" << 3.0 << "3.00";
     QTest::newRow("spare-part category") << "Filter" << " 7 " << true << "Filter" << 7.0 << "7.00";
+    QTest::newRow("half a cent rounds up: 1.005") << "Pump" << "1.005" << false << "Pump" << 1.01 << "1.01";
+    QTest::newRow("half a cent rounds up: 0.145") << "Pump" << "0.145" << false << "Pump" << 0.15 << "0.15";
+    QTest::newRow("half a cent rounds up: 10.075") << "Pump" << "10.075" << false << "Pump" << 10.08 << "10.08";
+    QTest::newRow("group separators") << "Pump" << "1,234.56" << false << "Pump" << 1234.56 << "1234.56";
+    QTest::newRow("largest the column holds")
+        << "Pump" << "9999999999.99" << false << "Pump" << 9999999999.99 << "9999999999.99";
 }
 
 void TestFrmItemCreation::savedNewCategory()

@@ -349,8 +349,20 @@ void TestFrmOperation::cansaveChecksInOrder_data()
     QTest::newRow("half a date") << QStringList{} << "0102" << "" << "Invalid Creation Date" << "TXTCreationDate";
     QTest::newRow("no such day") << QStringList{} << "31022026" << "" << "Invalid Creation Date"
                                  << "TXTCreationDate";
-    QTest::newRow("amount beyond the cent") << QStringList{} << "01022026" << "99999999999999" << "Invalid Amount"
-                                            << "TXTAmount";
+    QTest::newRow("day before 1753") << QStringList{} << "31121752" << ""
+                                     << "Invalid Creation Date\rDates run from 01-01-1753 to 31-12-9999."
+                                     << "TXTCreationDate";
+    QTest::newRow("year 999") << QStringList{} << "01010999" << ""
+                              << "Invalid Creation Date\rDates run from 01-01-1753 to 31-12-9999."
+                              << "TXTCreationDate";
+    const QString amount = QStringLiteral("Invalid Amount\rType an amount such as 1234.56, 1,234.56 or -12.50, "
+                                          "up to 9999999999.99 either way.");
+    QTest::newRow("amount beyond the column") << QStringList{} << "01022026" << "99999999999999" << amount
+                                              << "TXTAmount";
+    QTest::newRow("amount with an exponent") << QStringList{} << "01022026" << "1e308" << amount << "TXTAmount";
+    QTest::newRow("comma as decimal separator") << QStringList{} << "01022026" << "12,50" << amount << "TXTAmount";
+    QTest::newRow("not a number") << QStringList{} << "01022026" << "abc" << amount << "TXTAmount";
+    QTest::newRow("number then currency") << QStringList{} << "01022026" << "12.5 EUR" << amount << "TXTAmount";
 }
 
 void TestFrmOperation::cansaveChecksInOrder()
@@ -393,11 +405,15 @@ void TestFrmOperation::newOperationIsStoredAndShown_data()
     QTest::addColumn<QString>("shown");
 
     QTest::newRow("plain") << "1250.755" << "1250.76" << "1250.76";
-    QTest::newRow("comma as thousands separator") << "1,250.75" << "1" << "1.00";
+    QTest::newRow("comma as thousands separator") << "1,250.75" << "1250.75" << "1250.75";
     QTest::newRow("empty") << "" << "0" << "0.00";
-    QTest::newRow("not a number") << "abc" << "0" << "0.00";
-    QTest::newRow("number then currency") << "12.5 EUR" << "12.5" << "12.50";
     QTest::newRow("tenths exact to the cent") << "0.3" << "0.3" << "0.30";
+    QTest::newRow("half a cent rounds up: 1.005") << "1.005" << "1.01" << "1.01";
+    QTest::newRow("half a cent rounds up: 0.285") << "0.285" << "0.29" << "0.29";
+    QTest::newRow("half a cent rounds up: 1.015") << "1.015" << "1.02" << "1.02";
+    QTest::newRow("half a cent rounds up: 10.075") << "10.075" << "10.08" << "10.08";
+    QTest::newRow("half a cent rounds up: 0.145") << "0.145" << "0.15" << "0.15";
+    QTest::newRow("negative, away from zero") << "-1.005" << "-1.01" << "-1.01";
 }
 
 void TestFrmOperation::newOperationIsStoredAndShown()

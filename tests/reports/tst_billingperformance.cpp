@@ -80,6 +80,12 @@ private Q_SLOTS:
                                        << QStringLiteral("Invalid Date");
         QTest::newRow("then from date") << QStringLiteral("1-1-2026") << QStringLiteral("13-12-2026") << QString()
                                         << QString() << QStringLiteral("Invalid From Date");
+        const QString range = QStringLiteral("\rDates run from 01-01-1753 to 31-12-9999.");
+        QTest::newRow("to date before 1753") << QStringLiteral("01-01-2026") << QStringLiteral("31-12-1752")
+                                             << QString() << QString() << QStringLiteral("Invalid Date") + range;
+        QTest::newRow("from date in the year 999") << QStringLiteral("01-01-0999") << QStringLiteral("13-12-2026")
+                                                   << uncollected() << QStringLiteral("2")
+                                                   << QStringLiteral("Invalid From Date") + range;
         QTest::newRow("then status") << QStringLiteral("01-01-2026") << QStringLiteral("13-12-2026") << QString()
                                      << QString() << QStringLiteral("Invalid Status");
         QTest::newRow("then threshold") << QStringLiteral("01-01-2026") << QStringLiteral("13-12-2026")
@@ -148,6 +154,42 @@ private Q_SLOTS:
         QCOMPARE(messageTexts(), QStringList{QStringLiteral("Nothing can be found!!")});
         QCOMPARE(grid(screen)->rows(), 1);
         QVERIFY(!button(screen, QStringLiteral("Command1"))->isEnabled());
+    }
+
+    // A threshold too long to read as typed is refused, never read as another number.
+    void thresholdBeyondRangeIsRefused_data()
+    {
+        QTest::addColumn<QString>("calls");
+        QTest::newRow("twenty digits") << QStringLiteral("99999999999999999999");
+        QTest::newRow("ten digits") << QStringLiteral("1000000000");
+        QTest::newRow("twenty digits, negative") << QStringLiteral("-99999999999999999999");
+    }
+    void thresholdBeyondRangeIsRefused()
+    {
+        QFETCH(QString, calls);
+        RptBillingPerformance *screen = openReport();
+        display(screen, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), uncollected(), calls);
+        const QStringList refusal{
+            QStringLiteral("Invalid Follow-up Number\rType a whole number of calls, at most 9 digits long.")};
+        QCOMPARE(messageTexts(), refusal);
+        QCOMPARE(grid(screen)->rows(), 1);
+        QVERIFY(!button(screen, QStringLiteral("Command1"))->isEnabled());
+
+        // Print refuses it too, and writes no page.
+        display(screen, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), uncollected(), QStringLiteral("2"));
+        typeThreshold(screen, calls);
+        click(screen, QStringLiteral("Command1"));
+        QCOMPARE(messageTexts(), refusal + refusal);
+        QVERIFY(!QFile::exists(reportPath()));
+    }
+
+    void nineDigitsAreTaken()
+    {
+        RptBillingPerformance *screen = openReport();
+        display(screen, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), uncollected(),
+                QStringLiteral("000999999999"));
+        QCOMPARE(messageTexts(), QStringList{QStringLiteral("Nothing can be found!!")});
+        QCOMPARE(grid(screen)->rows(), 1);
     }
 
     void printListsBillsOfEveryStatus_data()

@@ -62,6 +62,13 @@ private Q_SLOTS:
         QTest::newRow("both empty, to date first") << QString() << QString() << QStringLiteral("Invalid Date");
         QTest::newRow("from date not a day") << QStringLiteral("00-01-2026") << QStringLiteral("13-12-2026")
                                              << QStringLiteral("Invalid From Date");
+        // Such a date reached the statement once, and the translator refused it twice over.
+        QTest::newRow("from date in the year 999")
+            << QStringLiteral("01-01-0999") << QStringLiteral("13-12-2026")
+            << QStringLiteral("Invalid From Date\rDates run from 01-01-1753 to 31-12-9999.");
+        QTest::newRow("to date in the year 999")
+            << QStringLiteral("01-01-2026") << QStringLiteral("31-12-0999")
+            << QStringLiteral("Invalid Date\rDates run from 01-01-1753 to 31-12-9999.");
     }
     void datesAreCheckedToDateFirst()
     {
@@ -174,6 +181,30 @@ private Q_SLOTS:
         display(screen, mode, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), status);
         click(screen, QStringLiteral("Command1"));
         comparePrintedPage(goldenFile);
+    }
+
+    void failedDisplayShowsOneBoxSayingWhatWentWrong()
+    {
+        RptDueBilling *screen = openReport();
+        m_db->exec(QStringLiteral("DROP TABLE BillingFollowup"));
+        display(screen, 0, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), uncollected());
+        const QStringList shown = messageTexts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.at(0).startsWith(QStringLiteral("Cannot continue this operation at this time,\r'")),
+                 qPrintable(shown.at(0)));
+        QVERIFY2(shown.at(0).contains(QStringLiteral("no such table: BillingFollowup")), qPrintable(shown.at(0)));
+        QCOMPARE(grid(screen)->columnCount(), 0);
+    }
+
+    void printWithADateBefore1753IsRefused()
+    {
+        RptDueBilling *screen = openReport();
+        display(screen, 0, QStringLiteral("01-01-2026"), QStringLiteral("13-12-2026"), uncollected());
+        typeDate(screen, QStringLiteral("TXTFromDate"), QStringLiteral("01-01-0999"));
+        click(screen, QStringLiteral("Command1"));
+        QCOMPARE(messageTexts(),
+                 QStringList{QStringLiteral("Invalid From Date\rDates run from 01-01-1753 to 31-12-9999.")});
+        QVERIFY(!QFile::exists(reportPath()));
     }
 
     void printFindingNothingWritesNoPage()

@@ -235,10 +235,11 @@ private Q_SLOTS:
         spareParts(screen)->setChecked(true);
         m_db->exec(QStringLiteral("DROP TABLE MaintSPareParts"));
         click(screen, QStringLiteral("Command1"));
+        // One box, saying what went wrong; nothing about opening a connection.
         const QStringList shown = messageTexts();
-        QCOMPARE(shown.size(), 2);
-        QVERIFY(shown.at(0).startsWith(QStringLiteral("An error occured while opening the connection:")));
-        QVERIFY(shown.at(1).startsWith(QStringLiteral("Cannot continue this operation at this time,")));
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.at(0).startsWith(QStringLiteral("Cannot continue this operation at this time,\r'")));
+        QVERIFY(shown.at(0).contains(QStringLiteral("no such table: MaintSPareParts")));
         QVERIFY(!QFile::exists(reportPath()));
         QVERIFY(m_fakes->desktop.opened.isEmpty());
         // The screen stays as it was.

@@ -318,15 +318,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("statement");
         QTest::newRow("items") << QStringLiteral("Item Category") << QString()
                                << QStringLiteral("select * from item where SpareParts=false order by itemname");
-        QTest::newRow("spare parts, apostrophe removed")
+        // Typed words are bound to the statement, never written into it.
+        QTest::newRow("spare parts, keywords bound")
             << QStringLiteral("Spare Part Category") << QStringLiteral(" O'Ne ")
-            << QStringLiteral("select * from item where SpareParts=true and   itemname like '%ONe%' order by itemname");
+            << QStringLiteral("select * from item where SpareParts=true and   itemname like ? escape '\\' order by "
+                              "itemname");
         QTest::newRow("clients") << QStringLiteral("Clients") << QString()
                                  << QStringLiteral("select * from Clients order by CompanyName");
         QTest::newRow("clients, keywords")
             << QStringLiteral("Clients") << QStringLiteral("a'b")
-            << QStringLiteral("select * from Clients where   CompanyName like '%ab%' or ContactName like '%ab%' "
-                              "or Reference like '%ab%'  order by CompanyName, ContactName");
+            << QStringLiteral("select * from Clients where   CompanyName like ? escape '\\' or ContactName like ? "
+                              "escape '\\' or Reference like ? escape '\\'  order by CompanyName, ContactName");
         const QString operations = QStringLiteral(
             "select  (select itemname from item where item.id=InvoiceReceipt.itemid) as ItemName, "
             "(select companyname from Clients where clients.id=InvoiceReceipt.clientid) as companyaname,  * from  "
@@ -335,8 +337,8 @@ private Q_SLOTS:
                                     << operations + QStringLiteral(" order by InvoiceReceipt.id");
         QTest::newRow("operations, keywords")
             << QStringLiteral("Operations Records") << QStringLiteral("7")
-            << operations + QStringLiteral("  where   ReceiptRef like '%7%'    or InvoiveRef like '%7%'  "
-                                           "order by InvoiceReceipt.id");
+            << operations + QStringLiteral("  where   ReceiptRef like ? escape '\\'    or InvoiveRef like ? "
+                                           "escape '\\'  order by InvoiceReceipt.id");
     }
     void searchKeepsItsStatementForThePrint()
     {
@@ -346,6 +348,77 @@ private Q_SLOTS:
         FrmGlobalSearch *screen = openSearch();
         search(screen, kind, keywords);
         QCOMPARE(storedStatement(screen), statement);
+    }
+
+    // What the user types is found as typed: brackets, % and _ are characters like any other.
+    void typedCharactersAreMatchedLiterally_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("keywords");
+        QTest::addColumn<QStringList>("found");  // column 1, or "No data is found" when empty
+        QTest::newRow("bracketed word") << QStringLiteral("Clients") << QStringLiteral("[Bracket]")
+                                        << QStringList{QStringLiteral("[Bracket] Co")};
+        QTest::newRow("opening bracket alone") << QStringLiteral("Clients") << QStringLiteral("[")
+                                               << QStringList{QStringLiteral("[Bracket] Co")};
+        QTest::newRow("character list finds nothing") << QStringLiteral("Clients") << QStringLiteral("[BR]acket")
+                                                      << QStringList{};
+        QTest::newRow("percent sign") << QStringLiteral("Clients") << QStringLiteral("50%")
+                                      << QStringList{QStringLiteral("50% Off")};
+        QTest::newRow("underscore") << QStringLiteral("Clients") << QStringLiteral("a_b")
+                                    << QStringList{QStringLiteral("A_B Works")};
+        QTest::newRow("backslash") << QStringLiteral("Clients") << QStringLiteral("\\x")
+                                   << QStringList{QStringLiteral("Back\\x")};
+        QTest::newRow("item category") << QStringLiteral("Item Category") << QStringLiteral("[v2]")
+                                       << QStringList{QStringLiteral("Valve [v2]")};
+        QTest::newRow("operation reference") << QStringLiteral("Operations Records") << QStringLiteral("[7]")
+                                             << QStringList{QStringLiteral("Zeta Ltd")};
+    }
+    void typedCharactersAreMatchedLiterally()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, keywords);
+        QFETCH(QStringList, found);
+        m_db->addClient(QStringLiteral("[Bracket] Co"));
+        m_db->addClient(QStringLiteral("B Bracket"));
+        m_db->addClient(QStringLiteral("50% Off"));
+        m_db->addClient(QStringLiteral("500 Off"));
+        m_db->addClient(QStringLiteral("A_B Works"));
+        m_db->addClient(QStringLiteral("AxB Works"));
+        m_db->addClient(QStringLiteral("Back\\x"));
+        m_db->addItem(QStringLiteral("Valve [v2]"));
+        m_db->addItem(QStringLiteral("Valve v2"));
+        m_db->addOperation(1, 1, 0, QStringLiteral("INV-[7]"), QStringLiteral("R"));
+        m_db->addOperation(1, 1, 0, QStringLiteral("INV-7"), QStringLiteral("R"));
+        FrmGlobalSearch *screen = openSearch();
+        search(screen, kind, keywords);
+        QCOMPARE(column(grid(screen), 1), found);
+        QCOMPARE(m_fakes->messages.texts(),
+                 found.isEmpty() ? QStringList{QStringLiteral("No data is found")} : QStringList());
+    }
+
+    void printOfABracketSearchListsWhatWasFound()
+    {
+        m_db->addClient(QStringLiteral("[Bracket] Co"));
+        m_db->addClient(QStringLiteral("B Bracket"));
+        FrmGlobalSearch *screen = openSearch();
+        search(screen, QStringLiteral("Clients"), QStringLiteral("[Bracket]"));
+        QTest::mouseClick(button(screen, QStringLiteral("Command2")), Qt::LeftButton);
+        const QByteArray page = writtenReportPage(*m_fakes);
+        QCOMPARE(page.count("<Tr bgcolor=ffffff>"), 1);
+        QVERIFY(page.contains("<b>[Bracket] Co</b>"));
+        QVERIFY(m_fakes->messages.shown.isEmpty());
+    }
+
+    void failedSearchShowsOneBoxSayingWhatWentWrong()
+    {
+        FrmGlobalSearch *screen = openSearch();
+        m_db->exec(QStringLiteral("DROP TABLE Clients"));
+        search(screen, QStringLiteral("Clients"), QStringLiteral("Acme"));
+        QCOMPARE(m_fakes->messages.shown.size(), 1);
+        const QString text = m_fakes->messages.last().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Cannot continue this operation at this time,\r'")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("no such table: Clients")), qPrintable(text));
+        QCOMPARE(m_fakes->messages.last().icon, MsgIcon::Critical);
     }
 
     void nothingFoundLeavesHeadingsAndAPrintThatDoesNothing_data()
