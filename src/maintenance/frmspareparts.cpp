@@ -27,6 +27,7 @@ FrmSpareParts::FrmSpareParts(QWidget *parent) : DetailGridScreen(parent)
     configure({
         .title = QStringLiteral("Spare Parts"),
         .detailTable = QStringLiteral("MaintSPareParts"),
+        .parentTable = QStringLiteral("MaintenanceD"),
         .handOverLabels = {QStringLiteral("lblIRID"), QStringLiteral("lblMID")},
         .parentKeyColumns = {QStringLiteral("IRID"), QStringLiteral("MID")},
         .columns = {{QStringLiteral("Line"), 500, DetailColumnKind::Line, QStringLiteral("Line")},
@@ -40,7 +41,7 @@ FrmSpareParts::FrmSpareParts(QWidget *parent) : DetailGridScreen(parent)
         .sql = {.load = Sql::parts,
                 .reload = Sql::parts,
                 .parentCount = Sql::parentCount,
-                .deleteForSave = Sql::deletePart,
+                .deleteForSave = Sql::deleteAll,
                 .emptyForAppend = Sql::emptyForAppend,
                 .deleteAll = {Sql::deleteAll},
                 .deleteLine = Sql::deletePart},
@@ -58,5 +59,5 @@ void FrmSpareParts::f3Pressed(int row)
 
 bool FrmSpareParts::lineIsWritten(int row) const
 {
-    return CellHasText(grid(), ItemIdColumn, row);
+    return CellHasText(grid(), ItemIdColumn, row) || cellAsLoaded(row, ItemIdColumn);
 }
