@@ -907,7 +907,8 @@ void TestDetailGrid::deleteKeyOnChildThenSaveStoresOnce()
 {
     m_db->addBill(m_operation, 1, 1, 1, QDate(2024, 5, 1));
     for (int line = 1; line <= 3; ++line)
-        m_db->addFollowUp(m_operation, 1, line, QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("call %1").arg(line));
+        m_db->addFollowUp(m_operation, 1, line, QDate(2024, 1, 1), QDate(2024, 2, 1),
+                          QStringLiteral("call %1").arg(line));
     TestCalls calls;
     calls.receive(ChildLineHandOver{m_operation, 1, {}});
     QVERIFY(showActive(&calls));
@@ -983,7 +984,8 @@ void TestDetailGrid::typingStopsAtTheLimitOnWholeCharacters_data()
     QTest::newRow("a long stored remark takes no more, and keeps all it has")
         << QString(300, u's') << "xyz" << QString(300, u's') << QString(300, u's');
     QTest::newRow("a short stored remark takes up to the limit")
-        << QString(248, u's') << "xyz" << QString(248, u's') + QStringLiteral("xy") << QString(248, u's') + QStringLiteral("xy");
+        << QString(248, u's') << "xyz" << QString(248, u's') + QStringLiteral("xy")
+        << QString(248, u's') + QStringLiteral("xy");
     QTest::newRow("a character typed at the limit is not stored in half")
         << QString() << QString(249, u'r') + emoji << QString(249, u'r') + emoji.left(1) << QString(249, u'r');
 }

@@ -27,10 +27,8 @@ const QStringList kDetailTables{QStringLiteral("MaintenanceD"), QStringLiteral("
 
 // Every row of the detail tables as the file holds it: each value's storage kind and
 // bytes, one line per row, in a stable order.
-QString storedRows(const QString &path)
+QString storedRows(Connection &connection)
 {
-    Connection connection;
-    connection.open(path);
     QStringList lines;
     for (const QString &table : kDetailTables) {
         QStringList values;
@@ -43,6 +41,13 @@ QString storedRows(const QString &path)
     }
     lines.sort();
     return lines.join(u'\n');
+}
+
+QString storedRows(const QString &path)
+{
+    Connection connection;
+    connection.open(path);
+    return storedRows(connection);
 }
 
 } // namespace
@@ -183,22 +188,23 @@ void TestGridSave::everyImportedLineSurvivesASave()
     LegacyImport::importFile(QStringLiteral(VEXO_TEST_DATA "/legacy-sample.mdb"), imported);
     DbConnection().close();
     DbConnection().open(imported);
-    const QString before = storedRows(imported);
+    Connection reader;
+    reader.open(imported);
+    const QString before = storedRows(reader);
 
     // Every schedule of every operation, and every line's child rows.
     QList<std::tuple<QString, qint64, int>> opened;
     {
-        Connection connection;
-        connection.open(imported);
-        QSqlQuery operations = connection.queryNative(QStringLiteral("select id from InvoiceReceipt order by id"));
+        QSqlQuery operations = reader.queryNative(QStringLiteral("select id from InvoiceReceipt order by id"));
         while (operations.next()) {
             opened << std::tuple{QStringLiteral("maintenance"), operations.value(0).toLongLong(), 0}
                    << std::tuple{QStringLiteral("billing"), operations.value(0).toLongLong(), 0};
         }
-        QSqlQuery periods = connection.queryNative(QStringLiteral("select IRID, Line from MaintenanceD order by 1, 2"));
+        QSqlQuery periods = reader.queryNative(QStringLiteral("select IRID, Line from MaintenanceD order by 1, 2"));
         while (periods.next())
-            opened << std::tuple{QStringLiteral("spare parts"), periods.value(0).toLongLong(), periods.value(1).toInt()};
-        QSqlQuery bills = connection.queryNative(QStringLiteral("select IRID, Line from BillingD order by 1, 2"));
+            opened << std::tuple{QStringLiteral("spare parts"), periods.value(0).toLongLong(),
+                                 periods.value(1).toInt()};
+        QSqlQuery bills = reader.queryNative(QStringLiteral("select IRID, Line from BillingD order by 1, 2"));
         while (bills.next())
             opened << std::tuple{QStringLiteral("follow-up"), bills.value(0).toLongLong(), bills.value(1).toInt()};
     }
@@ -213,7 +219,8 @@ void TestGridSave::everyImportedLineSurvivesASave()
         QVERIFY2(said == QStringList{QStringLiteral("Data has been saved")} ||
                      (said.size() == 1 && said.constFirst().startsWith(QStringLiteral("No Data has been saved"))),
                  qPrintable(said.join(u'|')));
-        QVERIFY2(storedRows(imported) == before, qPrintable(QStringLiteral("%1 of %2/%3").arg(screen).arg(operation).arg(line)));
+        QVERIFY2(storedRows(reader) == before,
+                 qPrintable(QStringLiteral("%1 of %2/%3").arg(screen).arg(operation).arg(line)));
     }
 }
 
