@@ -124,6 +124,13 @@ QString valueKey(const QVariant &value)
     }
 }
 
+bool sameStoredValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    return a.metaType() == b.metaType() && a == b;
+}
+
 QString rowKey(const QVariantList &values)
 {
     QString key;
@@ -408,6 +415,7 @@ void DetailGridScreen::configure(const DetailGridConfig &config)
                           keys.at(0) + QStringLiteral(" = %1");
         if (keys.size() > 1)
             m_storedRowsSql += QStringLiteral(" and ") + keys.at(1) + QStringLiteral(" = %2");
+        m_storedRowsSql += QStringLiteral(" order by ") + kLineColumn;
     }
     if (!config.parentTable.isEmpty() && !keys.isEmpty()) {
         m_parentColumns = columnsBut(config.parentTable, {keys.at(0), kLineColumn});
@@ -1005,14 +1013,31 @@ void DetailGridScreen::save()
 
 bool DetailGridScreen::storedAsLoaded() const
 {
-    QStringList loaded;
-    for (const QVariantList &row : m_loadedRows)
-        loaded << rowKey(row);
-    loaded.sort();
-    QStringList stored = storedKeys(m_storedRowsSql, m_storedColumns);
-    stored.sort();
-    if (stored != loaded)
-        return false;
+    if (!m_storedRowsSql.isEmpty()) {
+        QList<QVariantList> stored;
+        Recordset rs = query(withValues(m_storedRowsSql));
+        while (!rs.atEof()) {
+            stored << rowValues(rs, m_storedColumns);
+            rs.moveNext();
+        }
+        rs.close();
+        const auto sameRow = [](const QVariantList &a, const QVariantList &b) {
+            return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), sameStoredValue);
+        };
+        // Both in line order; rows that share a line number may come in any order.
+        if (!std::equal(stored.cbegin(), stored.cend(), m_loadedRows.cbegin(), m_loadedRows.cend(), sameRow)) {
+            QStringList storedSorted;
+            for (const QVariantList &row : std::as_const(stored))
+                storedSorted << rowKey(row);
+            QStringList loadedSorted;
+            for (const QVariantList &row : m_loadedRows)
+                loadedSorted << rowKey(row);
+            storedSorted.sort();
+            loadedSorted.sort();
+            if (storedSorted != loadedSorted)
+                return false;
+        }
+    }
     if (m_parentLine.isEmpty())
         return true;
     const QStringList parent = storedKeys(m_parentLineSql, m_parentColumns);
