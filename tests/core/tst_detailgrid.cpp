@@ -815,32 +815,39 @@ void TestDetailGrid::anotherDesksChangeRefusesTheSave_data()
 {
     QTest::addColumn<bool>("child");              // the calls of bill 3, else the schedule
     QTest::addColumn<QStringList>("elsewhere");   // what another copy of the program saved
+    QTest::addColumn<bool>("deleteKey");          // the Delete key on line 1, else Save
     const QStringList renumbered{
         QStringLiteral("delete from BillingFollowup where IRID = %1 and BID = 1"),
         QStringLiteral("delete from BillingD where IRID = %1 and Line = 1"),
         QStringLiteral("update BillingD set Line = Line - 1 where IRID = %1"),
         QStringLiteral("update BillingFollowup set BID = BID - 1 where IRID = %1")};
-    QTest::newRow("schedule: first line removed, the others renumbered") << false << renumbered;
+    const QStringList callChanged{
+        QStringLiteral("update BillingFollowup set Remark = 'theirs' where IRID = %1 and BID = 3")};
+    QTest::newRow("schedule: first line removed, the others renumbered") << false << renumbered << false;
     QTest::newRow("schedule: a remark changed")
-        << false << QStringList{QStringLiteral("update BillingD set Remark = 'theirs' where IRID = %1 and Line = 2")};
+        << false << QStringList{QStringLiteral("update BillingD set Remark = 'theirs' where IRID = %1 and Line = 2")}
+        << false;
     QTest::newRow("schedule: a line added")
         << false
-        << QStringList{QStringLiteral("insert into BillingD (IRID, Line, status, Amount) values (%1, 5, 1, 9)")};
-    QTest::newRow("calls: a call changed")
-        << true
-        << QStringList{QStringLiteral("update BillingFollowup set Remark = 'theirs' where IRID = %1 and BID = 3")};
+        << QStringList{QStringLiteral("insert into BillingD (IRID, Line, status, Amount) values (%1, 5, 1, 9)")}
+        << false;
+    QTest::newRow("calls: a call changed") << true << callChanged << false;
     QTest::newRow("calls: a call added")
         << true
         << QStringList{QStringLiteral(
-               "insert into BillingFollowup (IRID, BID, Line, Remark) values (%1, 3, 2, 'theirs')")};
+               "insert into BillingFollowup (IRID, BID, Line, Remark) values (%1, 3, 2, 'theirs')")}
+        << false;
     // Bill 4's calls are alike to bill 3's, so only the bill itself tells them apart.
-    QTest::newRow("calls: their bill renumbered") << true << renumbered;
+    QTest::newRow("calls: their bill renumbered") << true << renumbered << false;
+    QTest::newRow("calls: Delete key on a call changed") << true << callChanged << true;
+    QTest::newRow("calls: Delete key once their bill was renumbered") << true << renumbered << true;
 }
 
 void TestDetailGrid::anotherDesksChangeRefusesTheSave()
 {
     QFETCH(bool, child);
     QFETCH(QStringList, elsewhere);
+    QFETCH(bool, deleteKey);
     const QStringList remarks{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("same"),
                               QStringLiteral("same")};
     for (int line = 1; line <= 4; ++line) {
@@ -865,11 +872,17 @@ void TestDetailGrid::anotherDesksChangeRefusesTheSave()
         m_db->exec(statement.arg(m_operation));
     const QString theirs = storedBillsAndCalls();
 
-    click(screen, QStringLiteral("Editbtn"));
-    QCOMPARE(m_fakes->messages.texts(),
-             QStringList{QStringLiteral("These lines were changed on another computer since you opened them. Your "
-                                        "changes were not saved; close this window and open it again to see the "
-                                        "stored lines.")});
+    QStringList said;
+    if (deleteKey) {
+        m_fakes->messages.answers = {MsgAnswer::Yes};
+        pressKey(screen, 1, Qt::Key_Delete);
+        said << kQuestion;
+    } else {
+        click(screen, QStringLiteral("Editbtn"));
+    }
+    said << QStringLiteral("These lines were changed on another computer since you opened them. Your changes were "
+                           "not saved; close this window and open it again to see the stored lines.");
+    QCOMPARE(m_fakes->messages.texts(), said);
     QCOMPARE(m_fakes->messages.last().icon, MsgIcon::Warning);
     QCOMPARE(m_fakes->messages.last().buttons, MsgButtons::Ok);
     QVERIFY(!DbConnection().inTransaction());
