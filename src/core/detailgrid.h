@@ -42,8 +42,8 @@ struct DetailColumn {
     // The detail table's column the cell is written to on save; empty: not saved.
     // The line-number column is always written from the save counter.
     QString saveTo{};
-    // Text cells: the most characters the cell's editor takes and a new line stores
-    // (0: no limit); a longer stored text is kept as it is.
+    // Text cells: the most characters typing may bring the cell to (0: no limit); a
+    // longer stored text is kept as it is.
     int maxLength = 0;
 };
 
@@ -236,7 +236,7 @@ private:
     struct LoadedLines {
         QList<QStringList> rows;
         QList<QVariant> amounts;
-        // Per row: its stored values, by storedColumns().
+        // Per row: its stored values, in the order of m_storedColumns.
         QList<QVariantList> stored;
         bool any = false;
     };
