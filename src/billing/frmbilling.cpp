@@ -7,7 +7,6 @@
 #include "core/scheduleheader.h"
 #include "core/services.h"
 #include "core/shell.h"
-#include "core/sqltext.h"
 
 #include <QBoxLayout>
 #include <QHash>
@@ -125,8 +124,7 @@ void frmBilling::afterEdit(int row, int column)
 void frmBilling::f3Pressed(int row)
 {
     if (Shell *main = shell())
-        main->openSharedScreen(ScreenKinds::FollowUp,
-                               ChildLineHandOver{handOverNumber(0), SqlText::number(grid()->textMatrix(row, LineColumn))});
+        main->openSharedScreen(ScreenKinds::FollowUp, childLine(row));
 }
 
 void frmBilling::print()

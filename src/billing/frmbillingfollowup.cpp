@@ -29,6 +29,7 @@ frmbillingfollowup::frmbillingfollowup(QWidget *parent) : DetailGridScreen(paren
     configure({
         .title = QStringLiteral("Billing Follow-up"),
         .detailTable = QStringLiteral("BillingFollowup"),
+        .parentTable = QStringLiteral("BillingD"),
         .handOverLabels = {QStringLiteral("lblIRID"), QStringLiteral("lblMID")},
         .parentKeyColumns = {QStringLiteral("IRID"), QStringLiteral("BID")},
         .columns = {{QStringLiteral("Line"), 500, DetailColumnKind::Line, QStringLiteral("Line")},
@@ -41,7 +42,7 @@ frmbillingfollowup::frmbillingfollowup(QWidget *parent) : DetailGridScreen(paren
         .sql = {.load = Sql::calls,
                 .reload = Sql::calls,
                 .parentCount = Sql::parentCount,
-                .deleteForSave = Sql::deleteCall,
+                .deleteForSave = Sql::deleteCalls,
                 .emptyForAppend = Sql::emptyForAppend,
                 .deleteAll = {Sql::deleteCalls},
                 .deleteLine = Sql::deleteCall,

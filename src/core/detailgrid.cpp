@@ -6,6 +6,7 @@
 #include "formfields.h"
 #include "globals.h"
 #include "money.h"
+#include "schema.h"
 #include "services.h"
 #include "sqltext.h"
 
@@ -22,9 +23,11 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 // ---- grid helpers
@@ -82,12 +85,110 @@ const QString kDeleteQuestion = QStringLiteral("Do You Really Want to Delete Thi
 const QString kDeleted = QStringLiteral("Record was deleted");
 const QString kTotalPrefix = QStringLiteral("Total Amount= ");
 const QString kCountPrefix = QStringLiteral("# Used:");
+const QString kChangedElsewhere = QStringLiteral(
+    "These lines were changed on another computer since you opened them. Your changes were not saved; close this "
+    "window and open it again to see the stored lines.");
+const QString kLineColumn = QStringLiteral("Line");
 // Two digits, dash, two digits, dash, four digits; each may still be missing, so a
 // cell can be emptied or left half typed for the member's check to refuse.
 constexpr const char *kDateMask = "00-00-0000;_";
-// The code id a placeholder code cell was loaded with, held as a list of one so that
-// an unset id is told apart from no kept id at all.
-constexpr int kKeptCodeRole = Qt::UserRole + 1;
+// Held by the line-number cell of a line loaded from a stored row: that row's values
+// and the texts its cells were filled with.
+constexpr int kStoredRowRole = Qt::UserRole + 1;
+constexpr int kLoadedCellsRole = Qt::UserRole + 2;
+// Held by a code cell whose entry was picked from its drop-down: the entry's text and
+// id, as two entries may share a text.
+constexpr int kPickedCodeRole = Qt::UserRole + 3;
+
+// A stored value as text that tells every value and storage kind apart, so that two
+// reads of a row can be compared.
+QString valueKey(const QVariant &value)
+{
+    if (value.isNull())
+        return QStringLiteral("N;");
+    switch (value.metaType().id()) {
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        return u'T' + QString::number(text.size()) + u':' + text;
+    }
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return u'I' + QString::number(value.toLongLong()) + u';';
+    case QMetaType::Double:
+        return u'R' + QString::number(value.toDouble(), 'g', 17) + u';';
+    case QMetaType::QByteArray:
+        return u'B' + QString::fromLatin1(value.toByteArray().toHex()) + u';';
+    default: {
+        const QString text = value.toString();
+        return u'V' + QString::fromLatin1(value.typeName()) + u':' + QString::number(text.size()) + u':' + text;
+    }
+    }
+}
+
+bool sameStoredValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    return a.metaType() == b.metaType() && a == b;
+}
+
+QString rowKey(const QVariantList &values)
+{
+    QString key;
+    for (const QVariant &value : values)
+        key += valueKey(value);
+    return key;
+}
+
+QVariantList rowValues(const Recordset &rs, const QStringList &columns)
+{
+    QVariantList values;
+    values.reserve(columns.size());
+    for (const QString &column : columns)
+        values << rs.value(column);
+    return values;
+}
+
+qsizetype indexIgnoringCase(const QStringList &names, const QString &name)
+{
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// The columns of a table but the ones named.
+QStringList columnsBut(const QString &table, const QStringList &left)
+{
+    QStringList columns;
+    if (const Schema::Table *found = Schema::findTable(table)) {
+        for (const Schema::Column &column : found->columns) {
+            if (!left.contains(column.name, Qt::CaseInsensitive))
+                columns << column.name;
+        }
+    }
+    return columns;
+}
+
+// Drops a surrogate that has lost its partner, which would be stored as invalid UTF-8.
+QString wholeCharacters(const QString &text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); }))
+        return text;
+    QString whole;
+    whole.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            whole += c;
+            whole += text.at(++i);
+        } else if (!c.isSurrogate()) {
+            whole += c;
+        }
+    }
+    return whole;
+}
 
 // The cell as a stored line shows the column's value.
 QString cellFromStored(const DetailColumn &column, const Recordset &rs)
@@ -149,6 +250,9 @@ QWidget *DetailGridDelegate::makeEditor(QWidget *parent, DetailColumnKind kind) 
     case DetailColumnKind::Code: {
         auto *combo = new QComboBox(parent);
         combo->addItems(m_screen->codeTexts());
+        const QVariantList ids = m_screen->codeIds();
+        for (int i = 0; i < ids.size(); ++i)
+            combo->setItemData(i, ids.at(i));
         return combo;
     }
     case DetailColumnKind::Amount:
@@ -173,11 +277,23 @@ void DetailGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index
 {
     const QString text = index.data(Qt::EditRole).toString();
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        const int at = combo->findText(text.trimmed());
+        // Of the entries sharing the cell's text, the one whose id the cell stands for.
+        const int first = combo->findText(text.trimmed());
+        const QVariant id = m_screen->codeIdShown(index.row() + 1, index.column());
+        int at = first;
+        for (int i = first; first >= 0 && i < combo->count(); ++i) {
+            if (combo->itemText(i) == combo->itemText(first) && combo->itemData(i) == id) {
+                at = i;
+                break;
+            }
+        }
         combo->setCurrentIndex(at);
         return;
     }
     if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        // Typing stops at the column's limit, and a longer stored text is not cut.
+        if (const int limit = m_screen->config().columns.value(index.column()).maxLength; limit > 0)
+            edit->setMaxLength(std::max(limit, int(text.size())));
         edit->setText(text);
         edit->selectAll();
     }
@@ -210,6 +326,8 @@ void DetailGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
     if (column.kind == DetailColumnKind::Amount && !text.trimmed().isEmpty())
         text = Money::parse(text)->toFixed();
     model->setData(index, text, Qt::EditRole);
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        model->setData(index, QVariantList{text, combo->currentData()}, kPickedCodeRole);
     m_screen->grid()->markEdited(index);
 }
 
@@ -386,6 +504,21 @@ void DetailGridScreen::configure(const DetailGridConfig &config)
 {
     m_config = config;
     setWindowTitle(config.title);
+    // The statements of the check before a save, from the configured names alone.
+    const QStringList &keys = config.parentKeyColumns;
+    m_storedColumns = columnsBut(config.detailTable, keys);
+    if (!config.detailTable.isEmpty() && !keys.isEmpty()) {
+        m_storedRowsSql = QStringLiteral("select * from ") + config.detailTable + QStringLiteral(" where ") +
+                          keys.at(0) + QStringLiteral(" = %1");
+        if (keys.size() > 1)
+            m_storedRowsSql += QStringLiteral(" and ") + keys.at(1) + QStringLiteral(" = %2");
+        m_storedRowsSql += QStringLiteral(" order by ") + kLineColumn;
+    }
+    if (!config.parentTable.isEmpty() && !keys.isEmpty()) {
+        m_parentColumns = columnsBut(config.parentTable, {keys.at(0), kLineColumn});
+        m_parentLineSql = QStringLiteral("select * from ") + config.parentTable + QStringLiteral(" where ") +
+                          keys.at(0) + QStringLiteral(" = %1 and ") + kLineColumn + QStringLiteral(" = %2");
+    }
     m_hint->setText(config.hint);
     m_hint->setVisible(!config.hint.isEmpty());
     for (const QString &name : config.handOverLabels) {
@@ -438,10 +571,15 @@ void DetailGridScreen::followParentLine(const QString &table, qint64 irid, const
     const int line = int(handOverNumber(1));
     if (renumbered.contains(line)) {
         m_handOver.at(1)->setText(QString::number(renumbered.value(line)));
+        // The line as this program's own save left it.
+        m_parentLine = storedKeys(m_parentLineSql, m_parentColumns);
+        m_parentLineKnown = true;
     } else {
         m_handOver.at(1)->clear();
         m_grid->clearRows();
         m_unsaved = false;
+        m_loadedRows.clear();
+        m_parentLine.clear();
     }
 }
 
@@ -457,6 +595,15 @@ bool DetailGridScreen::receive(const HandOver &value)
     } else if (const auto *line = std::get_if<ChildLineHandOver>(&value);
                line && m_handOver.size() == 2) {
         values = {QString::number(line->irid), QString::number(line->line)};
+        // Rows are saved only while the parent line is still the one the opener showed.
+        m_parentLine.clear();
+        m_parentLineKnown = !line->parentLine.isEmpty();
+        if (m_parentLineKnown) {
+            QVariantList shown;
+            for (const QString &column : std::as_const(m_parentColumns))
+                shown << line->parentLine.value(column);
+            m_parentLine << rowKey(shown);
+        }
     } else {
         return ChildWindow::receive(value);
     }
@@ -488,6 +635,16 @@ QStringList DetailGridScreen::codeTexts() const
             texts << m_codeList->item(i)->text();
     }
     return texts;
+}
+
+QVariantList DetailGridScreen::codeIds() const
+{
+    QVariantList ids;
+    if (m_codeList) {
+        for (int i = 0; i < m_codeList->count(); ++i)
+            ids << m_codeList->item(i)->data(Qt::UserRole);
+    }
+    return ids;
 }
 
 QVariant DetailGridScreen::codeId(const QString &text) const
@@ -528,7 +685,7 @@ QString DetailGridScreen::textForSave(const QString &cell, int maxLength)
     // A cell never typed into holds a null text, which would be stored as NULL.
     if (text.isEmpty())
         return QStringLiteral("");
-    return maxLength > 0 ? text.left(maxLength) : text;
+    return wholeCharacters(maxLength > 0 ? text.left(maxLength) : text);
 }
 
 QString DetailGridScreen::codePlaceholder(const QVariant &id)
@@ -536,16 +693,70 @@ QString DetailGridScreen::codePlaceholder(const QVariant &id)
     return id.isNull() ? QStringLiteral("(none)") : QStringLiteral("(#") + plainId(id) + u')';
 }
 
-QVariant DetailGridScreen::codeForSave(int row, int column) const
+QVariantList DetailGridScreen::pickedCode(int row, int column) const
 {
+    const QTableWidgetItem *cell = m_grid->item(row - 1, column);
+    const QVariantList picked = cell ? cell->data(kPickedCodeRole).toList() : QVariantList();
+    if (picked.size() == 2 && picked.constFirst().toString() == cell->text())
+        return picked;
+    return {};
+}
+
+QVariant DetailGridScreen::codeIdShown(int row, int column) const
+{
+    if (const QVariantList picked = pickedCode(row, column); !picked.isEmpty())
+        return picked.at(1);
+    const qsizetype stored = indexIgnoringCase(m_storedColumns, m_config.columns.value(column).saveTo);
+    if (stored >= 0 && cellAsLoaded(row, column))
+        return storedRow(row).value(stored);
+    return codeId(m_grid->textMatrix(row, column));
+}
+
+QVariantList DetailGridScreen::storedRow(int row) const
+{
+    const QTableWidgetItem *first = m_grid->item(row - 1, 0);
+    return first ? first->data(kStoredRowRole).toList() : QVariantList();
+}
+
+bool DetailGridScreen::cellAsLoaded(int row, int column) const
+{
+    const QTableWidgetItem *first = m_grid->item(row - 1, 0);
+    const QVariant loaded = first ? first->data(kLoadedCellsRole) : QVariant();
+    if (!loaded.isValid() || loaded.toStringList().value(column) != m_grid->textMatrix(row, column))
+        return false;
+    return m_config.columns.value(column).kind != DetailColumnKind::Code || pickedCode(row, column).isEmpty();
+}
+
+bool DetailGridScreen::lineCounts(int row) const
+{
+    return CellHasText(m_grid, keyColumn(), row) || cellAsLoaded(row, keyColumn());
+}
+
+QVariant DetailGridScreen::typedValue(int row, int column) const
+{
+    const DetailColumn &definition = m_config.columns.at(column);
     const QString cell = m_grid->textMatrix(row, column);
-    const QVariant listed = codeId(cell);
-    if (listed.isValid())
-        return listed;
-    const QTableWidgetItem *item = m_grid->item(row - 1, column);
-    const QVariantList kept = item ? item->data(kKeptCodeRole).toList() : QVariantList();
-    if (kept.size() == 1 && cell.trimmed() == codePlaceholder(kept.constFirst()))
-        return kept.constFirst();
+    switch (definition.kind) {
+    case DetailColumnKind::Code: {
+        const QVariantList picked = pickedCode(row, column);
+        return picked.isEmpty() ? codeId(cell) : picked.at(1);
+    }
+    case DetailColumnKind::Amount:
+        return amountForSave(cell);
+    case DetailColumnKind::Date:
+        return dateForSave(cell);
+    case DetailColumnKind::Text: {
+        // An edited stored text longer than the limit keeps what the editor let through.
+        const QTableWidgetItem *first = m_grid->item(row - 1, 0);
+        const qsizetype loaded = first ? first->data(kLoadedCellsRole).toStringList().value(column).size() : 0;
+        return textForSave(cell, definition.maxLength > 0 ? std::max(definition.maxLength, int(loaded)) : 0);
+    }
+    case DetailColumnKind::HiddenId:
+        return SqlText::number(cell);
+    case DetailColumnKind::Line:
+    case DetailColumnKind::Count:
+        break;
+    }
     return {};
 }
 
@@ -635,22 +846,17 @@ DetailGridScreen::LoadedLines DetailGridScreen::readLines(const QString &sql) co
     const int amount = amountColumn();
     while (!rs.atEof()) {
         QStringList cells;
-        QHash<int, QVariant> kept;
         for (int c = 0; c < m_config.columns.size(); ++c) {
             const DetailColumn &column = m_config.columns.at(c);
             QString cell = cellFromStored(column, rs);
-            // A blank code cell would make the line look blank, and the next save drop
-            // it with its child rows: it shows a placeholder and keeps its id instead.
+            // A blank code cell would make the line look blank: it names its id instead.
             if (column.kind == DetailColumnKind::Code && cell.isEmpty() && !column.loadFrom.isEmpty() &&
-                !column.saveTo.isEmpty()) {
-                const QVariant id = rs.value(column.saveTo);
-                cell = codePlaceholder(id);
-                kept.insert(c, id);
-            }
+                !column.saveTo.isEmpty())
+                cell = codePlaceholder(rs.value(column.saveTo));
             cells << cell;
         }
         lines.rows << cells;
-        lines.keptCodes << kept;
+        lines.stored << rowValues(rs, m_storedColumns);
         if (amount >= 0 && !m_config.columns.at(amount).loadFrom.isEmpty())
             lines.amounts << rs.value(m_config.columns.at(amount).loadFrom);
         rs.moveNext();
@@ -662,13 +868,17 @@ DetailGridScreen::LoadedLines DetailGridScreen::readLines(const QString &sql) co
 void DetailGridScreen::fillGrid(const LoadedLines &lines)
 {
     m_grid->setDataRows(lines.rows);
-    for (int r = 0; r < lines.keptCodes.size(); ++r) {
-        const QHash<int, QVariant> &kept = lines.keptCodes.at(r);
-        for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
-            if (QTableWidgetItem *cell = m_grid->item(r, it.key()))
-                cell->setData(kKeptCodeRole, QVariantList{it.value()});
+    {
+        // Nothing the grid shows changes.
+        const QSignalBlocker quiet(m_grid->model());
+        for (int r = 0; r < lines.rows.size(); ++r) {
+            if (QTableWidgetItem *first = m_grid->item(r, 0)) {
+                first->setData(kStoredRowRole, lines.stored.at(r));
+                first->setData(kLoadedCellsRole, lines.rows.at(r));
+            }
         }
     }
+    m_loadedRows = lines.stored;
     if (m_total) {
         Money total;
         for (const QVariant &amount : lines.amounts)
@@ -679,10 +889,25 @@ void DetailGridScreen::fillGrid(const LoadedLines &lines)
 
 void DetailGridScreen::showLines(const LoadedLines &lines)
 {
-    if (lines.any)
+    // A parent screen that keeps its grid keeps what it loaded with it.
+    if (lines.any) {
         fillGrid(lines);
-    else if (!isParentScreen())
+    } else if (!isParentScreen()) {
         m_grid->clearRows();
+        m_loadedRows.clear();
+    }
+}
+
+void DetailGridScreen::forgetStoredLines()
+{
+    m_loadedRows.clear();
+    const QSignalBlocker quiet(m_grid->model());
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        if (QTableWidgetItem *first = m_grid->item(r, 0)) {
+            first->setData(kStoredRowRole, QVariant());
+            first->setData(kLoadedCellsRole, QVariant());
+        }
+    }
 }
 
 void DetailGridScreen::loadLines(bool afterSave)
@@ -716,6 +941,8 @@ void DetailGridScreen::runActivationSteps()
             m_firstDisplay = false;
             showHeader();
         }
+    } else if (!m_parentLineKnown) {
+        m_parentLine = storedKeys(m_parentLineSql, m_parentColumns);
     }
     loadLines(false);
 }
@@ -778,7 +1005,11 @@ bool DetailGridScreen::eventFilter(QObject *watched, QEvent *event)
 
 void DetailGridScreen::addLineByDoubleClick()
 {
-    RemoveIncompleteLines(m_grid, {keyColumn()});
+    // Blank lines go, but not a stored line whose key was blank when it was loaded.
+    for (int row = m_grid->rows() - 1; row >= 1; --row) {
+        if (!lineCounts(row))
+            m_grid->removeRow(row - 1);
+    }
     AppendGridLine(m_grid, keyColumn());
     m_grid->setFocus(Qt::MouseFocusReason);
 }
@@ -794,11 +1025,8 @@ void DetailGridScreen::deleteCurrentLine()
             return;
         const QString line = m_grid->textMatrix(row, 0).trimmed();
         const bool storedAtOnce = !isParentScreen() && !line.isEmpty();
-        if (storedAtOnce) {
-            DbConnection().beginTrans();
-            DbConnection().execute(withValues(m_config.sql.deleteLine, SqlText::number(line)));
-            DbConnection().commitTrans();
-        }
+        if (storedAtOnce && !deleteStoredLine(SqlText::number(line)))
+            return;
         const bool unsaved = m_unsaved;
         m_grid->removeRow(row - 1);
         // The store has already lost that line too.
@@ -851,15 +1079,12 @@ void DetailGridScreen::save()
 
         Connection &db = DbConnection();
         db.beginTrans();
-        if (isParentScreen()) {
-            db.execute(withValues(m_config.sql.deleteForSave));
-        } else {
-            for (int row = 1; row < m_grid->rows(); ++row) {
-                if (CellHasText(m_grid, 0, row))
-                    db.execute(withValues(m_config.sql.deleteForSave,
-                                          SqlText::number(m_grid->textMatrix(row, 0))));
-            }
+        if (!storedAsLoaded()) {
+            db.rollbackTrans();
+            showMessage(kChangedElsewhere, MsgIcon::Warning);
+            return;
         }
+        db.execute(withValues(m_config.sql.deleteForSave));
 
         const bool gridEmpty = m_grid->rows() == 1;
         // Old line number -> new one, for each stored line written again.
@@ -868,7 +1093,7 @@ void DetailGridScreen::save()
             Recordset rs = query(m_config.sql.emptyForAppend, false);
             int counter = 1;
             for (int row = 1; row < m_grid->rows(); ++row) {
-                if (!CellHasText(m_grid, keyColumn(), row))
+                if (!lineCounts(row))
                     continue;
                 if (!lineIsWritten(row)) {
                     ++counter;
@@ -877,37 +1102,17 @@ void DetailGridScreen::save()
                 rs.addNew();
                 for (int k = 0; k < m_config.parentKeyColumns.size(); ++k)
                     rs.setValue(m_config.parentKeyColumns.at(k), handOverNumber(k));
+                // A stored line is written back as it was stored, but for its edited cells.
+                const QVariantList stored = storedRow(row);
+                for (int i = 0; i < stored.size() && i < m_storedColumns.size(); ++i)
+                    rs.setStoredValue(m_storedColumns.at(i), stored.at(i));
                 for (int c = 0; c < m_config.columns.size(); ++c) {
                     const DetailColumn &column = m_config.columns.at(c);
-                    const QString cell = m_grid->textMatrix(row, c);
-                    switch (column.kind) {
-                    case DetailColumnKind::Line:
-                        rs.setValue(column.saveTo.isEmpty() ? QStringLiteral("Line") : column.saveTo,
-                                    counter);
-                        break;
-                    case DetailColumnKind::Code:
-                        if (!column.saveTo.isEmpty())
-                            rs.setValue(column.saveTo, codeForSave(row, c));
-                        break;
-                    case DetailColumnKind::Amount:
-                        if (!column.saveTo.isEmpty())
-                            rs.setValue(column.saveTo, amountForSave(cell));
-                        break;
-                    case DetailColumnKind::Date:
-                        if (!column.saveTo.isEmpty())
-                            rs.setValue(column.saveTo, dateForSave(cell));
-                        break;
-                    case DetailColumnKind::Text:
-                        if (!column.saveTo.isEmpty())
-                            rs.setValue(column.saveTo, textForSave(cell, column.maxLength));
-                        break;
-                    case DetailColumnKind::HiddenId:
-                        if (!column.saveTo.isEmpty())
-                            rs.setValue(column.saveTo, SqlText::number(cell));
-                        break;
-                    case DetailColumnKind::Count:
-                        break;
-                    }
+                    if (column.kind == DetailColumnKind::Line)
+                        rs.setValue(column.saveTo.isEmpty() ? kLineColumn : column.saveTo, counter);
+                    else if (!column.saveTo.isEmpty() && column.kind != DetailColumnKind::Count &&
+                             (stored.isEmpty() || !cellAsLoaded(row, c)))
+                        rs.setValue(column.saveTo, typedValue(row, c));
                 }
                 rs.update();
                 const QString oldLine = m_grid->textMatrix(row, 0).trimmed();
@@ -928,9 +1133,84 @@ void DetailGridScreen::save()
         // a save, and no box waits while the file is locked.
         if (stored.any)
             fillGrid(stored);
+        else
+            forgetStoredLines();
         m_unsaved = false;
         showMessage(gridEmpty ? m_config.emptyGridMessage : kSaved);
     });
+}
+
+bool DetailGridScreen::storedAsLoaded() const
+{
+    if (!m_storedRowsSql.isEmpty()) {
+        QList<QVariantList> stored;
+        Recordset rs = query(withValues(m_storedRowsSql));
+        while (!rs.atEof()) {
+            stored << rowValues(rs, m_storedColumns);
+            rs.moveNext();
+        }
+        rs.close();
+        const auto sameRow = [](const QVariantList &a, const QVariantList &b) {
+            return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), sameStoredValue);
+        };
+        // Both in line order; rows that share a line number may come in any order.
+        if (!std::equal(stored.cbegin(), stored.cend(), m_loadedRows.cbegin(), m_loadedRows.cend(), sameRow)) {
+            QStringList storedSorted;
+            for (const QVariantList &row : std::as_const(stored))
+                storedSorted << rowKey(row);
+            QStringList loadedSorted;
+            for (const QVariantList &row : m_loadedRows)
+                loadedSorted << rowKey(row);
+            storedSorted.sort();
+            loadedSorted.sort();
+            if (storedSorted != loadedSorted)
+                return false;
+        }
+    }
+    if (m_parentLine.isEmpty())
+        return true;
+    const QStringList parent = storedKeys(m_parentLineSql, m_parentColumns);
+    return std::all_of(m_parentLine.cbegin(), m_parentLine.cend(),
+                       [&parent](const QString &key) { return parent.contains(key); });
+}
+
+QStringList DetailGridScreen::storedKeys(const QString &sql, const QStringList &columns) const
+{
+    QStringList keys;
+    if (sql.isEmpty())
+        return keys;
+    Recordset rs = query(withValues(sql));
+    while (!rs.atEof()) {
+        keys << rowKey(rowValues(rs, columns));
+        rs.moveNext();
+    }
+    rs.close();
+    return keys;
+}
+
+bool DetailGridScreen::deleteStoredLine(qint64 line)
+{
+    Connection &db = DbConnection();
+    db.beginTrans();
+    if (!storedAsLoaded()) {
+        db.rollbackTrans();
+        showMessage(kChangedElsewhere, MsgIcon::Warning);
+        return false;
+    }
+    db.execute(withValues(m_config.sql.deleteLine, line));
+    db.commitTrans();
+    const qsizetype at = indexIgnoringCase(m_storedColumns, kLineColumn);
+    m_loadedRows.removeIf([at, line](const QVariantList &row) { return row.value(at).toLongLong() == line; });
+    return true;
+}
+
+ChildLineHandOver DetailGridScreen::childLine(int row) const
+{
+    ChildLineHandOver line{handOverNumber(0), SqlText::number(m_grid->textMatrix(row, 0)), {}};
+    const QVariantList stored = storedRow(row);
+    for (int i = 0; i < stored.size() && i < m_storedColumns.size(); ++i)
+        line.parentLine.insert(m_storedColumns.at(i), stored.at(i));
+    return line;
 }
 
 void DetailGridScreen::moveChildRows(const QMap<int, int> &renumbered)
@@ -1011,6 +1291,7 @@ void DetailGridScreen::deleteAll()
         db.commitTrans();
         m_grid->clearRows();
         m_unsaved = false;
+        m_loadedRows.clear();
         showMessage(kDeleted);
     });
 }

@@ -4,7 +4,6 @@
 #include "grid.h"
 #include "recordset.h"
 
-#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -44,7 +43,8 @@ struct DetailColumn {
     // The detail table's column the cell is written to on save; empty: not saved.
     // The line-number column is always written from the save counter.
     QString saveTo{};
-    // Text cells: characters kept on save (0 keeps all).
+    // Text cells: the most characters typing may bring the cell to (0: no limit); a
+    // longer stored text is kept as it is.
     int maxLength = 0;
 };
 
@@ -56,7 +56,7 @@ struct DetailGridSql {
     QString load{};            // stored lines, when the screen becomes active
     QString reload{};          // stored lines after a save
     QString parentCount{};     // "cnt": the parent exists
-    QString deleteForSave{};   // parent: all lines; child: the line "%3"
+    QString deleteForSave{};   // every stored line of the parent, replaced by the grid's
     QString emptyForAppend{};  // updatable, returns no row
     QStringList deleteAll{};   // Delete button, run in order in one transaction
     QString deleteLine{};      // Delete key of a child screen: the stored line "%3"
@@ -84,8 +84,12 @@ struct DetailDeleteWording {
 struct DetailGridConfig {
     QString title{};
     // The detail table; a child screen follows its parent line when a parent screen's
-    // save moves the rows of this table.
+    // save moves the rows of this table. A save first checks that the table still holds
+    // the rows of the parent that the window loaded.
     QString detailTable{};
+    // Child screens: the table of the parent line (keyed by the operation and `Line`),
+    // which must still hold the line the window was opened on when the rows are saved.
+    QString parentTable{};
     // Hidden labels that hold the hand-over values, by objectName, in hand-over order
     // (operation first). Three make a parent screen, two a child screen.
     QStringList handOverLabels{};
@@ -203,7 +207,12 @@ public:
     qint64 handOverNumber(int position) const;
     // The code list `ListType`: texts with their ids, in list order.
     QStringList codeTexts() const;
+    QVariantList codeIds() const;
     QVariant codeId(const QString &text) const;
+    // The code id a code cell stands for: the entry the user picked, else the id its
+    // stored line holds while the cell shows what it was loaded with, else the first
+    // entry of its text.
+    QVariant codeIdShown(int row, int column) const;
 
     // Cell conversions on save and on load. An amount cell that Money::parse does not
     // read throws DbError.
@@ -242,6 +251,11 @@ protected:
     // Part of a line's save that the pattern does not cover: false leaves the line
     // unwritten while still counting its number.
     virtual bool lineIsWritten(int) const { return true; }
+    // True when the line was loaded from a stored row and the cell still shows what
+    // it was loaded with: the save writes that row's value back unchanged.
+    bool cellAsLoaded(int row, int column) const;
+    // What F3 on a stored line hands to its child screen.
+    ChildLineHandOver childLine(int row) const;
     // Called after a save has stored its lines, inside its transaction, with the
     // map from each stored line's old number to its new one.
     virtual void linesRenumbered(const QMap<int, int> &) {}
@@ -267,16 +281,30 @@ private:
     struct LoadedLines {
         QList<QStringList> rows;
         QList<QVariant> amounts;
-        // Per row: the code ids kept by code cells that show a placeholder, by column.
-        QList<QHash<int, QVariant>> keptCodes;
+        // Per row: its stored values, in the order of m_storedColumns.
+        QList<QVariantList> stored;
         bool any = false;
     };
     LoadedLines readLines(const QString &sql) const;
     void fillGrid(const LoadedLines &lines);
-    // The id a code cell writes: the listed code it shows, else the id its stored
-    // line was loaded with while it still shows that line's placeholder, else none.
-    QVariant codeForSave(int row, int column) const;
+    // The stored values the line was loaded with (empty for a new line).
+    QVariantList storedRow(int row) const;
+    // A line is saved when its key cell has text or still shows its stored value.
+    bool lineCounts(int row) const;
+    // What an edited cell writes.
+    QVariant typedValue(int row, int column) const;
+    // The entry picked from a code cell's drop-down for the text it shows: its text
+    // and id, or nothing.
+    QVariantList pickedCode(int row, int column) const;
     void showLines(const LoadedLines &lines);
+    // The grid's lines no longer stand for stored rows, and none are loaded.
+    void forgetStoredLines();
+    // Inside a transaction: the stored rows are still those the window loaded, and a
+    // child screen's parent line is still the one it was opened on.
+    bool storedAsLoaded() const;
+    QStringList storedKeys(const QString &sql, const QStringList &columns) const;
+    // The Delete key on a child screen's stored line; false when refused.
+    bool deleteStoredLine(qint64 line);
     void runActivationSteps();
     bool handOverComplete(bool allLabels) const;
     void moveChildRows(const QMap<int, int> &renumbered);
@@ -299,6 +327,18 @@ private:
     QPushButton *m_deleteButton;
     QPushButton *m_saveButton;
     QPushButton *m_exitButton;
+    // The detail table's columns but the parent keys, as loaded and compared.
+    QStringList m_storedColumns;
+    QString m_storedRowsSql;
+    // Child screens: the parent line's columns but its keys, and its statement.
+    QStringList m_parentColumns;
+    QString m_parentLineSql;
+    // The stored rows as this window loaded them, for the check before a save.
+    QList<QVariantList> m_loadedRows;
+    // Child screens: the parent line as it was when the window was opened on it.
+    QStringList m_parentLine;
+    // Handed over or followed: not read again when the window becomes active.
+    bool m_parentLineKnown = false;
     bool m_firstDisplay = true;
     bool m_justLoaded = false;
     // Set by every change of the grid's cells or lines; cleared when the grid shows

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 #include <variant>
 
@@ -22,10 +23,13 @@ struct ScheduleHandOver {
 };
 
 // A child screen (spare parts, follow-up calls) opened on one line of a schedule:
-// the operation (`lblIRID`) and the line number there (`lblMID`).
+// the operation (`lblIRID`), the line number there (`lblMID`) and the line's stored
+// values as the schedule showed them (by column; empty when not known), so that rows
+// are never saved under a line that another desk has since renumbered or changed.
 struct ChildLineHandOver {
     qint64 irid = 0;
     qint64 line = 0;
+    QVariantMap parentLine{};
 };
 
 // Nothing handed over is std::monostate: the screen chooses its first row itself.

@@ -239,16 +239,31 @@ void Recordset::addNew()
 
 void Recordset::setValue(const QString &column, const QVariant &value)
 {
+    const int index = writableColumn(column);
+    setPending(index, toStoredValue(m_columns.at(index), m_declaredTypes.value(index), value));
+}
+
+void Recordset::setStoredValue(const QString &column, const QVariant &value)
+{
+    setPending(writableColumn(column), value);
+}
+
+int Recordset::writableColumn(const QString &column) const
+{
     requireRow();
     if (m_readOnly)
         throw DbError(DbError::NotUpdatable,
                       QStringLiteral("Current Recordset does not support updating."));
-    const int index = columnIndex(column);
+    return columnIndex(column);
+}
+
+void Recordset::setPending(int index, const QVariant &value)
+{
     if (m_pending.isEmpty()) {
         m_pending = QVariantList(m_columns.size());
         m_changed = QVector<bool>(m_columns.size(), false);
     }
-    m_pending[index] = toStoredValue(m_columns.at(index), m_declaredTypes.value(index), value);
+    m_pending[index] = value;
     m_changed[index] = true;
 }
 

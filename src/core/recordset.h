@@ -37,6 +37,8 @@ public:
     // Text handed to a date column is read as "dd-MM-yyyy" (or ISO); text handed to a
     // number column is read as a number; money is kept to the cent.
     void setValue(const QString &column, const QVariant &value);
+    // A value read from this column before, written back exactly as it was read.
+    void setStoredValue(const QString &column, const QVariant &value);
     void update();
     void close();
 
@@ -46,6 +48,8 @@ private:
     // Moving off a changed row writes it first, so a change can never land on another row.
     void writePendingChanges();
     int columnIndex(const QString &column) const;
+    int writableColumn(const QString &column) const;
+    void setPending(int index, const QVariant &value);
     void requireOpen() const;
     void requireRow() const;
 

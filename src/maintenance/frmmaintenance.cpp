@@ -7,7 +7,6 @@
 #include "core/scheduleheader.h"
 #include "core/services.h"
 #include "core/shell.h"
-#include "core/sqltext.h"
 
 #include <QBoxLayout>
 #include <QHash>
@@ -142,8 +141,7 @@ void FrmMaintenance::afterEdit(int row, int column)
 void FrmMaintenance::f3Pressed(int row)
 {
     if (Shell *main = shell())
-        main->openSharedScreen(ScreenKinds::SpareParts,
-                               ChildLineHandOver{handOverNumber(0), SqlText::number(grid()->textMatrix(row, LineColumn))});
+        main->openSharedScreen(ScreenKinds::SpareParts, childLine(row));
 }
 
 void FrmMaintenance::print()

@@ -28,6 +28,7 @@ FrmSpareParts::FrmSpareParts(QWidget *parent) : DetailGridScreen(parent)
     configure({
         .title = QStringLiteral("Spare Parts"),
         .detailTable = QStringLiteral("MaintSPareParts"),
+        .parentTable = QStringLiteral("MaintenanceD"),
         .handOverLabels = {QStringLiteral("lblIRID"), QStringLiteral("lblMID")},
         .parentKeyColumns = {QStringLiteral("IRID"), QStringLiteral("MID")},
         .columns = {{QStringLiteral("Line"), 500, DetailColumnKind::Line, QStringLiteral("Line")},
@@ -41,7 +42,7 @@ FrmSpareParts::FrmSpareParts(QWidget *parent) : DetailGridScreen(parent)
         .sql = {.load = Sql::parts,
                 .reload = Sql::parts,
                 .parentCount = Sql::parentCount,
-                .deleteForSave = Sql::deletePart,
+                .deleteForSave = Sql::deleteAll,
                 .emptyForAppend = Sql::emptyForAppend,
                 .deleteAll = {Sql::deleteAll},
                 .deleteLine = Sql::deletePart,
@@ -65,5 +66,5 @@ void FrmSpareParts::f3Pressed(int row)
 
 bool FrmSpareParts::lineIsWritten(int row) const
 {
-    return CellHasText(grid(), ItemIdColumn, row);
+    return CellHasText(grid(), ItemIdColumn, row) || cellAsLoaded(row, ItemIdColumn);
 }

@@ -13,6 +13,6 @@ public:
 protected:
     void f3Pressed(int row) override;
     // A name typed without picking it has no category behind it: the line keeps its
-    // number but is not stored.
+    // number but is not stored. A stored part keeps its category id, listed or not.
     bool lineIsWritten(int row) const override;
 };

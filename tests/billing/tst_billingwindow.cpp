@@ -190,6 +190,36 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("1:call on bill 2 2:call on bill 3"));
     }
+
+    void callsOfABillRenumberedElsewhereAreNotSavedUnderAnother()
+    {
+        addBillsWithCalls(m_operation, 4);
+        frmBilling *schedule = openSchedule(m_operation);
+        QVERIFY(schedule);
+        // Another copy of the program drops bill 1 while this schedule still shows it,
+        // so the line numbered 3 is the old fourth bill now.
+        for (const char *statement : {"delete from BillingFollowup where IRID = ? and BID = 1",
+                                      "delete from BillingD where IRID = ? and Line = 1",
+                                      "update BillingD set Line = Line - 1 where IRID = ?",
+                                      "update BillingFollowup set BID = BID - 1 where IRID = ?"})
+            m_db->exec(QString::fromLatin1(statement), {m_operation});
+        frmbillingfollowup *followUp = followUpOf(schedule, 3);
+        QVERIFY(followUp);
+        AppendGridLine(grid(followUp), 1);
+        QVERIFY(editCell(followUp, 2, 1, QStringLiteral("meant for the third bill")));
+        const QStringList typed = gridRows(grid(followUp));
+        click(followUp, QStringLiteral("Editbtn"));
+        QCOMPARE(m_fakes->messages.texts(),
+                 QStringList{QStringLiteral("These lines were changed on another computer since you opened them. "
+                                            "Your changes were not saved; close this window and open it again to "
+                                            "see the stored lines.")});
+        QCOMPARE(m_fakes->messages.last().icon, MsgIcon::Warning);
+        QCOMPARE(gridRows(grid(followUp)), typed);
+        QCOMPARE(m_db->scalar(QStringLiteral("select group_concat(BID || ':' || Remark, ' ') from "
+                                             "(select * from BillingFollowup order by BID, Line)"))
+                     .toString(),
+                 QStringLiteral("1:call on bill 2 2:call on bill 3 3:call on bill 4"));
+    }
 };
 
 QTEST_MAIN(TestBillingWindow)

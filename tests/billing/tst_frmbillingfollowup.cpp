@@ -29,6 +29,7 @@ private Q_SLOTS:
     void deleteRemovesTheCallsOfTheBillOnly();
     void invalidDatesAreRefusedAndTheCellKeepsItsDate_data();
     void invalidDatesAreRefusedAndTheCellKeepsItsDate();
+    void callsWithoutARemarkStayAndLinesAreNumberedOnce();
 
 private:
     frmbillingfollowup *openOn(int operation, int bill);
@@ -300,6 +301,39 @@ void TestFrmBillingFollowup::invalidDatesAreRefusedAndTheCellKeepsItsDate()
     QCOMPARE(view->textMatrix(line, column), cell);
     click(screen, QStringLiteral("Editbtn"));
     QCOMPARE(calls(), stored);
+}
+
+void TestFrmBillingFollowup::callsWithoutARemarkStayAndLinesAreNumberedOnce()
+{
+    // As imported: calls 1 and 3 of bill 2 have no remark.
+    const auto call = [this](int line, const QVariant &created, const QVariant &remark) {
+        m_db->exec(QStringLiteral("insert into BillingFollowup (IRID, BID, Line, CreationDate, FollowUpDate, Remark) "
+                                  "values (?, 2, ?, ?, '2021-08-22', ?)"),
+                   {m_operation, line, created, remark});
+    };
+    call(1, QStringLiteral("2021-07-12 11:15:00"), QVariant());
+    call(2, QStringLiteral("2021-07-30 14:30:00"), QStringLiteral("Called, no answer"));
+    call(3, QStringLiteral("2021-08-14 15:15:00"), QVariant());
+    frmbillingfollowup *screen = openOn(m_operation, 2);
+    QCOMPARE(gridRows(grid(screen)), (QStringList{QStringLiteral("1||12-07-2021|22-08-2021"),
+                                                  QStringLiteral("2|Called, no answer|30-07-2021|22-08-2021"),
+                                                  QStringLiteral("3||14-08-2021|22-08-2021")}));
+    const QString stored = calls();
+
+    // Save with no edit.
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(m_fakes->messages.texts(), QStringList{QStringLiteral("Data has been saved")});
+    QCOMPARE(calls(), stored);
+
+    // A call added by double click: the three stay as they are, the new one is fourth.
+    doubleClickGrid(screen);
+    QCOMPARE(grid(screen)->rows(), 5);
+    QVERIFY(editCell(screen, 4, 1, QStringLiteral("promised to pay")));
+    QVERIFY(editCell(screen, 4, 2, QStringLiteral("30-12-2024")));
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(calls(), QStringLiteral("2/1:2021-07-12 11:15:00:2021-08-22:0 2/2:2021-07-30 14:30:00:2021-08-22:17 "
+                                     "2/3:2021-08-14 15:15:00:2021-08-22:0 2/4:2024-12-30:null:15"));
+    QCOMPARE(m_db->scalar(QStringLiteral("select count(*) from BillingFollowup where Remark is null")).toInt(), 2);
 }
 
 QTEST_MAIN(TestFrmBillingFollowup)

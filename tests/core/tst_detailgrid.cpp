@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace ScreenHarness;
 using namespace DetailGridHarness;
 
@@ -83,6 +85,7 @@ public:
         configure({
             .title = QStringLiteral("Test calls"),
             .detailTable = QStringLiteral("BillingFollowup"),
+            .parentTable = QStringLiteral("BillingD"),
             .handOverLabels = {QStringLiteral("lblIRID"), QStringLiteral("lblMID")},
             .parentKeyColumns = {QStringLiteral("IRID"), QStringLiteral("BID")},
             .columns = {{QStringLiteral("Line"), 500, DetailColumnKind::Line, QStringLiteral("Line")},
@@ -93,7 +96,7 @@ public:
             .sql = {.load = calls,
                     .reload = calls,
                     .parentCount = QStringLiteral("select count(*) as cnt from  BillingD where irid =%1 and line=%2 "),
-                    .deleteForSave = oneCall,
+                    .deleteForSave = QStringLiteral(" delete  from BillingFollowup where IRID= %1 and BID= %2 "),
                     .emptyForAppend = QStringLiteral("Select * from BillingFollowup where irid = 0  "),
                     .deleteAll = {QStringLiteral(" delete  from BillingFollowup where IRID= %1 and BID= %2 ")},
                     .deleteLine = oneCall},
@@ -147,9 +150,20 @@ private Q_SLOTS:
     void clickOnTheCurrentCellOpensItsEditorUnlessADoubleClickFollows();
     void exitAsksBeforeDroppingChangedLines_data();
     void exitAsksBeforeDroppingChangedLines();
+    void anotherDesksChangeRefusesTheSave_data();
+    void anotherDesksChangeRefusesTheSave();
+    void childKeepsItsRowsUnderItsLineWhenTheScheduleRenumbers();
+    void deleteKeyOnChildThenSaveStoresOnce();
+    void doubleClickKeepsStoredLinesAndNumbersOnce();
+    void entryPickedOfASharedTextIsStored();
+    void typingStopsAtTheLimitOnWholeCharacters_data();
+    void typingStopsAtTheLimitOnWholeCharacters();
 
 private:
     TestSchedule *openOn(int operation);
+    // Every bill and call of the database, as "IRID/Line:status:amount:remark" and
+    // "IRID/BID/Line:remark".
+    QString storedBillsAndCalls() const;
     int m_client = 0;
     int m_item = 0;
     int m_operation = 0;
@@ -195,6 +209,10 @@ void TestDetailGrid::cellConversions_data()
     QTest::newRow("empty date") << "date" << "" << QVariant();
     QTest::newRow("text trimmed") << "text" << "  call back  " << QVariant(QStringLiteral("call back"));
     QTest::newRow("text cut") << "text" << QString(300, u'x') << QVariant(QString(250, u'x'));
+    QTest::newRow("text cut before a character cut in two")
+        << "text" << QString(249, u'x') + QStringLiteral("\U0001F600") << QVariant(QString(249, u'x'));
+    QTest::newRow("half a character typed") << "text" << QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b")
+                                            << QVariant(QStringLiteral("ab"));
 }
 
 void TestDetailGrid::cellConversions()
@@ -488,7 +506,8 @@ void TestDetailGrid::linesWithoutAListedCodeKeepTheirIdAndChildren()
 
 void TestDetailGrid::emptyTextCellsStoreAnEmptyText()
 {
-    // Line 1 stored with a NULL remark; line 2 typed, then emptied; line 3 never typed in.
+    // Line 1 stored with a NULL remark and left alone; line 2 typed, then emptied; line 3
+    // never typed in.
     m_db->addBill(m_operation, 1, 1, 1, QDate(2024, 5, 1));
     m_db->exec(QStringLiteral("update BillingD set Remark = null"));
     m_db->addBill(m_operation, 2, 1, 2, QDate(2024, 5, 1), QStringLiteral("was here"));
@@ -502,7 +521,7 @@ void TestDetailGrid::emptyTextCellsStoreAnEmptyText()
                                          "from (select * from BillingD where IRID = ? order by Line)"),
                           {m_operation})
                  .toString(),
-             QStringLiteral("1:text: 2:text: 3:text:"));
+             QStringLiteral("1:null:null 2:text: 3:text:"));
 }
 
 void TestDetailGrid::saveRefusals_data()
@@ -817,10 +836,12 @@ void TestDetailGrid::keysTypedRightAfterAClickOnTheCurrentCellLandInIt_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("stored");  // the column of BillingD
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shownTyped");
     QTest::addColumn<QString>("shownAfterSave");
     QTest::addColumn<QString>("storedAfterSave");
-    QTest::newRow("remark") << 4 << "Remark" << "Checked pump" << "Checked pump" << "Checked pump";
-    QTest::newRow("amount") << 2 << "Amount" << "1250" << "1250.00" << "1250";
+    QTest::newRow("remark") << 4 << "Remark" << "Checked pump" << "Checked pump" << "Checked pump" << "Checked pump";
+    // An amount the cell takes shows as it will be stored.
+    QTest::newRow("amount") << 2 << "Amount" << "1250" << "1250.00" << "1250.00" << "1250";
 }
 
 void TestDetailGrid::keysTypedRightAfterAClickOnTheCurrentCellLandInIt()
@@ -828,6 +849,7 @@ void TestDetailGrid::keysTypedRightAfterAClickOnTheCurrentCellLandInIt()
     QFETCH(int, column);
     QFETCH(QString, stored);
     QFETCH(QString, typed);
+    QFETCH(QString, shownTyped);
     QFETCH(QString, shownAfterSave);
     QFETCH(QString, storedAfterSave);
     m_db->addBill(m_operation, 1, 1, 10, QDate(2024, 5, 1), QStringLiteral("was here"));
@@ -839,7 +861,7 @@ void TestDetailGrid::keysTypedRightAfterAClickOnTheCurrentCellLandInIt()
     clickCell(screen, 1, column);
     typeAtAPace(typed);
     pressOnFocus(Qt::Key_Return);
-    QCOMPARE(view->textMatrix(1, column), typed);
+    QCOMPARE(view->textMatrix(1, column), shownTyped);
     QCOMPARE(view->rows(), 2);
     click(screen, QStringLiteral("Editbtn"));
     QCOMPARE(view->textMatrix(1, column), shownAfterSave);
@@ -946,6 +968,239 @@ void TestDetailGrid::exitAsksBeforeDroppingChangedLines()
     m_fakes->messages.answers = {MsgAnswer::Yes};
     click(screen, QStringLiteral("Exitbtn"));
     QVERIFY(!screen->isVisible());
+}
+
+QString TestDetailGrid::storedBillsAndCalls() const
+{
+    return m_db
+        ->scalar(QStringLiteral(
+            "select ifnull((select group_concat(r, ' ') from (select IRID || '/' || Line || ':' || "
+            "ifnull(status, 'null') || ':' || Amount || ':' || ifnull(Remark, 'null') as r from BillingD "
+            "order by IRID, Line)), '') || ' | ' || ifnull((select group_concat(r, ' ') from (select IRID || '/' || "
+            "BID || '/' || Line || ':' || ifnull(Remark, 'null') as r from BillingFollowup order by IRID, BID, "
+            "Line)), '')"))
+        .toString();
+}
+
+void TestDetailGrid::anotherDesksChangeRefusesTheSave_data()
+{
+    QTest::addColumn<bool>("child");              // the calls of bill 3, else the schedule
+    QTest::addColumn<QStringList>("elsewhere");   // what another copy of the program saved
+    QTest::addColumn<bool>("deleteKey");          // the Delete key on line 1, else Save
+    const QStringList renumbered{
+        QStringLiteral("delete from BillingFollowup where IRID = %1 and BID = 1"),
+        QStringLiteral("delete from BillingD where IRID = %1 and Line = 1"),
+        QStringLiteral("update BillingD set Line = Line - 1 where IRID = %1"),
+        QStringLiteral("update BillingFollowup set BID = BID - 1 where IRID = %1")};
+    const QStringList callChanged{
+        QStringLiteral("update BillingFollowup set Remark = 'theirs' where IRID = %1 and BID = 3")};
+    QTest::newRow("schedule: first line removed, the others renumbered") << false << renumbered << false;
+    QTest::newRow("schedule: a remark changed")
+        << false << QStringList{QStringLiteral("update BillingD set Remark = 'theirs' where IRID = %1 and Line = 2")}
+        << false;
+    QTest::newRow("schedule: a line added")
+        << false
+        << QStringList{QStringLiteral("insert into BillingD (IRID, Line, status, Amount) values (%1, 5, 1, 9)")}
+        << false;
+    QTest::newRow("calls: a call changed") << true << callChanged << false;
+    QTest::newRow("calls: a call added")
+        << true
+        << QStringList{QStringLiteral(
+               "insert into BillingFollowup (IRID, BID, Line, Remark) values (%1, 3, 2, 'theirs')")}
+        << false;
+    // Bill 4's calls are alike to bill 3's, so only the bill itself tells them apart.
+    QTest::newRow("calls: their bill renumbered") << true << renumbered << false;
+    QTest::newRow("calls: Delete key on a call changed") << true << callChanged << true;
+    QTest::newRow("calls: Delete key once their bill was renumbered") << true << renumbered << true;
+}
+
+void TestDetailGrid::anotherDesksChangeRefusesTheSave()
+{
+    QFETCH(bool, child);
+    QFETCH(QStringList, elsewhere);
+    QFETCH(bool, deleteKey);
+    const QStringList remarks{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("same"),
+                              QStringLiteral("same")};
+    for (int line = 1; line <= 4; ++line) {
+        m_db->addBill(m_operation, line, 1, line, QDate(2024, 5, 1), QStringLiteral("bill %1").arg(line));
+        m_db->addFollowUp(m_operation, line, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), remarks.at(line - 1));
+    }
+    TestCalls calls;
+    DetailGridScreen *screen = nullptr;
+    if (child) {
+        calls.receive(ChildLineHandOver{m_operation, 3, {}});
+        QVERIFY(showActive(&calls));
+        screen = &calls;
+        AppendGridLine(grid(screen), 1);
+        grid(screen)->setTextMatrix(2, 1, QStringLiteral("mine"));
+    } else {
+        screen = openOn(m_operation);
+        grid(screen)->setTextMatrix(2, 4, QStringLiteral("mine"));
+        grid(screen)->addRow({QString(), QStringLiteral("Collected"), QStringLiteral("5")});
+    }
+    const QStringList typed = gridRows(grid(screen));
+    for (const QString &statement : std::as_const(elsewhere))
+        m_db->exec(statement.arg(m_operation));
+    const QString theirs = storedBillsAndCalls();
+
+    QStringList said;
+    if (deleteKey) {
+        m_fakes->messages.answers = {MsgAnswer::Yes};
+        pressKey(screen, 1, Qt::Key_Delete);
+        said << kQuestion;
+    } else {
+        click(screen, QStringLiteral("Editbtn"));
+    }
+    said << QStringLiteral("These lines were changed on another computer since you opened them. Your changes were "
+                           "not saved; close this window and open it again to see the stored lines.");
+    QCOMPARE(m_fakes->messages.texts(), said);
+    QCOMPARE(m_fakes->messages.last().icon, MsgIcon::Warning);
+    QCOMPARE(m_fakes->messages.last().buttons, MsgButtons::Ok);
+    QVERIFY(!DbConnection().inTransaction());
+    QCOMPARE(storedBillsAndCalls(), theirs);
+    QCOMPARE(gridRows(grid(screen)), typed);
+}
+
+void TestDetailGrid::childKeepsItsRowsUnderItsLineWhenTheScheduleRenumbers()
+{
+    const QStringList remarks{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    for (int line = 1; line <= 4; ++line) {
+        m_db->addBill(m_operation, line, 1, line, QDate(2024, 5, line));
+        m_db->addFollowUp(m_operation, line, 1, QDate(2024, 1, 1), QDate(2024, 2, 1), remarks.at(line - 1));
+    }
+    TestCalls calls;
+    calls.receive(ChildLineHandOver{m_operation, 3, {}});
+    QVERIFY(showActive(&calls));
+    AppendGridLine(grid(&calls), 1);
+    grid(&calls)->setTextMatrix(2, 1, QStringLiteral("typed"));
+    // The schedule drops its first bill while the calls of its third are open.
+    TestSchedule *schedule = openOn(m_operation);
+    grid(schedule)->removeRow(0);
+    click(schedule, QStringLiteral("Editbtn"));
+    QCOMPARE(label(&calls, QStringLiteral("lblMID")), QStringLiteral("2"));
+
+    click(&calls, QStringLiteral("Editbtn"));
+    QCOMPARE(m_fakes->messages.texts(),
+             (QStringList{QStringLiteral("Data has been saved"), QStringLiteral("Data has been saved")}));
+    QCOMPARE(storedBillsAndCalls(), QStringLiteral("%1/1:1:2:null %1/2:1:3:null %1/3:1:4:null | %1/1/1:b %1/2/1:c "
+                                                   "%1/2/2:typed %1/3/1:d")
+                                        .arg(m_operation));
+}
+
+void TestDetailGrid::deleteKeyOnChildThenSaveStoresOnce()
+{
+    m_db->addBill(m_operation, 1, 1, 1, QDate(2024, 5, 1));
+    for (int line = 1; line <= 3; ++line)
+        m_db->addFollowUp(m_operation, 1, line, QDate(2024, 1, 1), QDate(2024, 2, 1),
+                          QStringLiteral("call %1").arg(line));
+    TestCalls calls;
+    calls.receive(ChildLineHandOver{m_operation, 1, {}});
+    QVERIFY(showActive(&calls));
+    m_fakes->messages.answers = {MsgAnswer::Yes};
+    pressKey(&calls, 2, Qt::Key_Delete);
+    grid(&calls)->setTextMatrix(2, 1, QStringLiteral("call 3, changed"));
+    click(&calls, QStringLiteral("Editbtn"));
+    QCOMPARE(m_fakes->messages.texts(), (QStringList{kQuestion, QStringLiteral("Data has been saved")}));
+    QCOMPARE(storedBillsAndCalls(),
+             QStringLiteral("%1/1:1:1:null | %1/1/1:call 1 %1/1/2:call 3, changed").arg(m_operation));
+}
+
+void TestDetailGrid::doubleClickKeepsStoredLinesAndNumbersOnce()
+{
+    m_db->addBill(m_operation, 1, 1, 1, QDate(2024, 5, 1));
+    const auto call = [this](int line, const QVariant &created, const QVariant &remark) {
+        m_db->exec(QStringLiteral("insert into BillingFollowup (IRID, BID, Line, CreationDate, Remark) "
+                                  "values (?, 1, ?, ?, ?)"),
+                   {m_operation, line, created, remark});
+    };
+    call(1, QStringLiteral("2021-07-12 11:15:00"), QVariant());
+    call(2, QStringLiteral("2021-07-30"), QStringLiteral("called"));
+    call(3, QVariant(), QStringLiteral(""));
+    TestCalls calls;
+    calls.receive(ChildLineHandOver{m_operation, 1, {}});
+    QVERIFY(showActive(&calls));
+    doubleClickGrid(&calls);
+    QCOMPARE(grid(&calls)->rows(), 5);
+    QVERIFY(editCell(&calls, 4, 1, QStringLiteral("promised")));
+    click(&calls, QStringLiteral("Editbtn"));
+    QCOMPARE(m_fakes->messages.texts(), QStringList{QStringLiteral("Data has been saved")});
+    QCOMPARE(m_db->scalar(QStringLiteral("select group_concat(r, ' ') from (select Line || ':' || "
+                                         "ifnull(CreationDate, 'null') || ':' || ifnull(Remark, 'null') as r "
+                                         "from BillingFollowup order by Line, Remark)"))
+                 .toString(),
+             QStringLiteral("1:2021-07-12 11:15:00:null 2:2021-07-30:called 3:null: 4:null:promised"));
+}
+
+void TestDetailGrid::entryPickedOfASharedTextIsStored()
+{
+    m_db->exec(QStringLiteral("insert into BStatus (id, code) values (5, 'Collected')"));
+    for (int line = 1; line <= 4; ++line)
+        m_db->addBill(m_operation, line, line == 4 ? 2 : 5, line, QDate(2024, 5, 1));
+    TestSchedule *screen = openOn(m_operation);
+    QCOMPARE(screen->codeTexts(), (QStringList{QStringLiteral("Un-Collected"), QStringLiteral("Collected"),
+                                              QStringLiteral("Collected")}));
+    // Line 1 is left alone; line 2's drop-down shows its own entry and is left with
+    // Enter; line 3 takes the first entry of the text, line 4 the second.
+    auto *combo = qobject_cast<QComboBox *>(openEditor(screen, 2, 1));
+    QVERIFY(combo);
+    QCOMPARE(combo->currentIndex(), 2);
+    QTest::keyClick(combo, Qt::Key_Return);
+    for (const auto &[row, entry] : {std::pair{3, 1}, std::pair{4, 2}}) {
+        combo = qobject_cast<QComboBox *>(openEditor(screen, row, 1));
+        QVERIFY(combo);
+        combo->setCurrentIndex(entry);
+        QTest::keyClick(combo, Qt::Key_Return);
+    }
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(m_db->scalar(QStringLiteral("select group_concat(Line || ':' || status, ' ') from "
+                                         "(select * from BillingD order by Line)"))
+                 .toString(),
+             QStringLiteral("1:5 2:5 3:2 4:5"));
+}
+
+void TestDetailGrid::typingStopsAtTheLimitOnWholeCharacters_data()
+{
+    QTest::addColumn<QString>("stored");   // the remark of stored line 1; null: a new line
+    QTest::addColumn<QString>("typed");    // at the end of the remark cell
+    QTest::addColumn<QString>("shown");    // the cell after the typing
+    QTest::addColumn<QString>("saved");
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("a long stored remark takes no more, and keeps all it has")
+        << QString(300, u's') << "xyz" << QString(300, u's') << QString(300, u's');
+    QTest::newRow("a short stored remark takes up to the limit")
+        << QString(248, u's') << "xyz" << QString(248, u's') + QStringLiteral("xy")
+        << QString(248, u's') + QStringLiteral("xy");
+    QTest::newRow("a character typed at the limit is not stored in half")
+        << QString() << QString(249, u'r') + emoji << QString(249, u'r') + emoji.left(1) << QString(249, u'r');
+}
+
+void TestDetailGrid::typingStopsAtTheLimitOnWholeCharacters()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, saved);
+    if (!stored.isNull())
+        m_db->addBill(m_operation, 1, 1, 1, QDate(2024, 5, 1), stored);
+    TestSchedule *screen = openOn(m_operation);
+    if (stored.isNull())
+        grid(screen)->setTextMatrix(1, 1, QStringLiteral("Collected"));
+    auto *edit = qobject_cast<QLineEdit *>(openEditor(screen, 1, 4));
+    QVERIFY(edit);
+    edit->end(false);
+    const qsizetype ascii = std::find_if(typed.cbegin(), typed.cend(), [](QChar c) { return c.unicode() > 127; }) -
+                            typed.cbegin();
+    QTest::keyClicks(edit, typed.left(ascii));
+    if (ascii < typed.size()) {
+        // As an input method sends a character beyond the basic plane: one event.
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed.mid(ascii));
+        QApplication::sendEvent(edit, &press);
+    }
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(grid(screen)->textMatrix(1, 4), shown);
+    click(screen, QStringLiteral("Editbtn"));
+    QCOMPARE(m_db->scalar(QStringLiteral("select hex(Remark) from BillingD where IRID = ?"), {m_operation}).toString(),
+             QString::fromLatin1(saved.toUtf8().toHex().toUpper()));
 }
 
 QTEST_MAIN(TestDetailGrid)

@@ -464,7 +464,7 @@ void TestFrmMaintenance::sparePartsPriceTypedAfterAPickLandsInItsCell()
     QCOMPARE(grid(screen)->currentColumn(), 2);
     typeAtAPace(QStringLiteral("25"));
     pressOnFocus(Qt::Key_Return);
-    QCOMPARE(gridRows(grid(screen)), QStringList{QStringLiteral("|Valve <B>|25||%1").arg(m_spare)});
+    QCOMPARE(gridRows(grid(screen)), QStringList{QStringLiteral("|Valve <B>|25.00||%1").arg(m_spare)});
     QCOMPARE(grid(screen)->currentColumn(), 3);
     click(screen, QStringLiteral("Editbtn"));
     QCOMPARE(parts(), QStringLiteral("1/1:%1:25:").arg(m_spare));

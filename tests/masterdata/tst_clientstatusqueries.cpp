@@ -209,7 +209,7 @@ private Q_SLOTS:
         QStringList shownBills;
         for (Recordset rs = read(Quoted::billsStatus(id, day)); !rs.atEof(); rs.moveNext())
             shownBills << QStringList{rs.text(QStringLiteral("Title")), plainNumber(rs.value(QStringLiteral("totcount"))),
-                                      plainNumber(rs.value(QStringLiteral("totamount")))}
+                                      fixedAmount(rs.value(QStringLiteral("totamount")))}
                               .join(u'|');
         QCOMPARE(ScreenHarness::gridRows(screen.findChild<Grid *>(QStringLiteral("vsFlexGrid1"))), shownBills);
         QCOMPARE(ScreenHarness::gridRows(screen.findChild<Grid *>(QStringLiteral("vsFlexGrid2"))), quotedMaintenanceGrid(id));
