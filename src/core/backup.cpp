@@ -402,7 +402,8 @@ QString takeBackup(const QString &databasePath, When when, const QString &folder
 {
     Handle source;
     openLive(source, databasePath);
-    const QString into = folder.isEmpty() ? folderFor(databasePath, folderSettingOf(source.db)) : folder;
+    const QString into = folder.isEmpty() ? folderFor(databasePath, folderSettingOf(source.db))
+                                          : QDir::cleanPath(QDir(folder).absolutePath());
     return backupInto(source.db, databasePath, when, into, now, progress);
 }
 
