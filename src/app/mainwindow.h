@@ -30,6 +30,10 @@ public:
     ChildWindow *openSharedScreen(const QString &kind, const HandOver &value = {}) override;
 
     void relogOn();
+    // File > Back Up Now...: a copy where the user chooses, with progress.
+    void backUpNow();
+    // File > Restore...: a backup of the current database put in its place.
+    void restoreBackup();
     void openGlobalStatus();
     void openCodeTable(const QString &table);
     void tileHorizontally();

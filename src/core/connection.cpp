@@ -26,6 +26,11 @@ DbError engineError(const QSqlError &error)
 
 namespace {
 
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    return *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
+}
+
 // The engine's own description of a file it cannot open.
 DbError notADatabase(const QString &path)
 {
@@ -139,8 +144,7 @@ void Connection::openFile(const QString &path, bool mustExist, Access access)
     m_readOnly = access == Access::ReadOnly;
     try {
         QSqlDatabase db = database();
-        auto *handle = *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
-        registerUnicodeFunctions(handle);
+        registerUnicodeFunctions(handleOf(db));
         // Reading the schema is the first thing that fails on a file that is no database.
         QSqlQuery probe(db);
         if (!probe.exec(QStringLiteral("PRAGMA schema_version")))
@@ -166,6 +170,7 @@ void Connection::close()
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        m_changesBefore = changes();
         if (m_inTransaction)
             db.rollback();
         else if (!m_readOnly)
@@ -186,6 +191,11 @@ bool Connection::isOpen() const
 QSqlDatabase Connection::database() const
 {
     return QSqlDatabase::database(m_name, false);
+}
+
+qint64 Connection::changes() const
+{
+    return m_changesBefore + (isOpen() ? sqlite3_total_changes64(handleOf(database())) : 0);
 }
 
 void Connection::requireOpen() const

@@ -51,6 +51,10 @@ public:
 
     QSqlDatabase database() const;
 
+    // Rows this object's connections have written, counted across reopenings; the
+    // automatic backup compares it to tell whether anything was saved.
+    qint64 changes() const;
+
 private:
     void openFile(const QString &path, bool mustExist, Access access = Access::ReadWrite);
     void requireOpen() const;
@@ -59,6 +63,7 @@ private:
     QString m_path;
     bool m_inTransaction = false;
     bool m_readOnly = false;
+    qint64 m_changesBefore = 0;
 };
 
 // What a file holds, judged by its first bytes rather than its name.
