@@ -130,7 +130,7 @@ private Q_SLOTS:
             menus << menu->text() + QStringLiteral(": ") + items.join(QStringLiteral(" / "));
         }
         QCOMPARE(menus, (QStringList{
-            QStringLiteral("File: ReLog On  / &Exit"),
+            QStringLiteral("File: ReLog On  / &Back Up Now... / &Restore... / &Exit"),
             QStringLiteral("Definition: Item Category Creation / Client Creation"),
             QStringLiteral("Operation: Operation Creation / Global Search / Global Status"),
             QStringLiteral("Reports: Maintenance by Date / Type / Billing by Date / Status / Clients by Maintenance Type / Clients / Billing Performance"),

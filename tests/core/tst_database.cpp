@@ -177,7 +177,7 @@ private Q_SLOTS:
         rs.close();
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT value FROM Settings WHERE code='DBPath'")).toString(),
                  QStringLiteral("/somewhere/else.sqlite"));
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Settings")).toInt(), 4);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Settings")).toInt(), 5);
     }
 
     void changeIsWrittenToItsOwnRowWhenMovingOn_data()
