@@ -423,8 +423,14 @@ QList<CopyInfo> listCopies(const QString &databasePath, const QString &folderSet
         if (taken.isValid())
             copies << CopyInfo{folder.filePath(name), taken, QFileInfo(folder.filePath(name)).size()};
     }
-    std::sort(copies.begin(), copies.end(), [](const CopyInfo &a, const CopyInfo &b) {
-        return a.taken != b.taken ? a.taken > b.taken : a.path > b.path;
+    // Within one second, "-2" was written after the copy without a number.
+    static const QRegularExpression sameSecond(QStringLiteral("-\\d{6}-(\\d+)\\.sqlite$"));
+    const auto order = [](const CopyInfo &copy) {
+        const QRegularExpressionMatch match = sameSecond.match(copy.path);
+        return match.hasMatch() ? match.captured(1).toInt() : 1;
+    };
+    std::sort(copies.begin(), copies.end(), [&](const CopyInfo &a, const CopyInfo &b) {
+        return a.taken != b.taken ? a.taken > b.taken : order(a) > order(b);
     });
     return copies;
 }

@@ -300,6 +300,19 @@ private Q_SLOTS:
         QCOMPARE(Backup::listCopies(m_db->path(), {}).size(), 2);
     }
 
+    void copiesOfTheSameSecondAreListedNewestFirst()
+    {
+        const QDateTime moment(QDate(2026, 2, 3), QTime(8, 0));
+        const QString first = Backup::takeBackup(m_db->path(), Backup::When::Always, {}, moment);
+        m_db->addClient(QStringLiteral("Between"));
+        const QString second = Backup::takeBackup(m_db->path(), Backup::When::Always, {}, moment);
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("test-2026-02-03-080000-2.sqlite"));
+        const QList<Backup::CopyInfo> copies = Backup::listCopies(m_db->path(), {});
+        QCOMPARE(copies.size(), 2);
+        QCOMPARE(copies.at(0).path, second);
+        QCOMPARE(copies.at(1).path, first);
+    }
+
     void copyGoesToTheFolderOfTheSetting()
     {
         m_db->setSetting(QStringLiteral("BackupFolder"), QStringLiteral("elsewhere"));
