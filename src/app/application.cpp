@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/artwork.h"
+#include "app/autobackup.h"
 #include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "core/connection.h"
@@ -51,6 +52,8 @@ int runApplication(int argc, char *argv[])
         if (window.startUp())
             status = app.exec();
     }
+    // After a day with saves, the closing copy; the window is gone meanwhile.
+    AutoBackup::instance().atExit();
     resetGlobals();
     return status;
 }

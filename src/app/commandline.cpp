@@ -2,6 +2,7 @@
 
 #include "app/logindialog.h"
 
+#include "core/backup.h"
 #include "core/dberror.h"
 #include "core/schema.h"
 #include "legacy/legacyimport.h"
@@ -21,7 +22,13 @@ const char *const kUsage =
     "                                             create a new database file; the password\n"
     "                                             is asked twice (or read from the first\n"
     "                                             line of standard input)\n"
-    "  vexo-mgt --import OLD.mdb NEW.sqlite       import an Access database into a new file\n";
+    "  vexo-mgt --import OLD.mdb NEW.sqlite       import an Access database into a new file\n"
+    "  vexo-mgt --backup DB.sqlite [DEST]         write a consistent copy of the database, also\n"
+    "                                             while it is in use: into its backup folder, or\n"
+    "                                             into the folder DEST, or as the file DEST\n"
+    "  vexo-mgt --restore BACKUP.sqlite DB.sqlite put a backup in place of the database (which\n"
+    "                                             nobody may have open); the database is kept\n"
+    "                                             as one more backup first\n";
 
 void print(FILE *stream, const QString &text)
 {
@@ -132,6 +139,67 @@ int createDatabase(const QStringList &arguments, FILE *in, FILE *out, FILE *err)
     return 0;
 }
 
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+int backUp(const QStringList &arguments, FILE *out, FILE *err)
+{
+    if (arguments.size() < 2 || arguments.size() > 3) {
+        print(err, QString::fromLatin1(kUsage));
+        return 2;
+    }
+    const QString database = arguments.at(1);
+    if (!QFileInfo(database).isFile()) {
+        print(err, QStringLiteral("The database '%1' does not exist; no backup was written.\n").arg(shown(database)));
+        return 1;
+    }
+    try {
+        QString written;
+        if (arguments.size() == 2) {
+            written = Backup::takeBackup(database);
+        } else {
+            const QString destination = arguments.at(2);
+            // Into a folder the copy gets its dated name and joins the rotation there.
+            if (QFileInfo(destination).isDir() || destination.endsWith(u'/')) {
+                written = Backup::takeBackup(database, Backup::When::Always, destination);
+            } else {
+                Backup::writeCopy(database, destination);
+                written = destination;
+            }
+        }
+        print(out, QStringLiteral("Backed up %1 to %2\n").arg(shown(database), shown(written)));
+    } catch (const DbError &error) {
+        print(err, QStringLiteral("No backup was written: %1\n").arg(error.description()));
+        return 1;
+    }
+    return 0;
+}
+
+int restore(const QStringList &arguments, FILE *out, FILE *err)
+{
+    if (arguments.size() != 3) {
+        print(err, QString::fromLatin1(kUsage));
+        return 2;
+    }
+    const QString copy = arguments.at(1);
+    const QString database = arguments.at(2);
+    if (!QFileInfo(database).isFile()) {
+        print(err, QStringLiteral("The database '%1' does not exist; nothing was restored.\n").arg(shown(database)));
+        return 1;
+    }
+    try {
+        const QString kept = Backup::restore(copy, database);
+        print(out, QStringLiteral("Restored %1 over %2.\nThe file it replaced was kept as %3\n")
+                       .arg(shown(copy), shown(database), shown(kept)));
+    } catch (const DbError &error) {
+        print(err, error.description() + u'\n');
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool isCommandLineTask(const QStringList &arguments)
@@ -154,6 +222,10 @@ int runCommandLine(const QStringList &arguments, FILE *in, FILE *out, FILE *err)
         }
         return LegacyImport::runImportCommand(arguments.at(1), arguments.at(2), out, err);
     }
+    if (task == u"--backup")
+        return backUp(arguments, out, err);
+    if (task == u"--restore")
+        return restore(arguments, out, err);
     if (task == u"--help" || task == u"-h") {
         print(out, QString::fromLatin1(kUsage));
         return 0;

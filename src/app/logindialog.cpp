@@ -1,5 +1,6 @@
 #include "app/logindialog.h"
 
+#include "app/autobackup.h"
 #include "app/newdatabasedialog.h"
 #include "core/formfields.h"
 #include "core/centerform.h"
@@ -18,6 +19,7 @@
 #include "core/sqltext.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -150,6 +152,8 @@ void LoginDialog::logOn()
     if (databaseFileKind(path) == DatabaseFileKind::Legacy) {
         // A legacy file is never opened itself: its rows move into a new native file.
         resetPointer();
+        if (DbConnection().isOpen())
+            AutoBackup::instance().leaving(DbConnection().path());
         databasePath = LegacyImport::importForLogin(this, path);
         if (databasePath.isEmpty())
             return;
@@ -161,6 +165,9 @@ void LoginDialog::logOn()
         resetPointer();
         return;
     }
+    if (DbConnection().isOpen()
+        && QFileInfo(DbConnection().path()).absoluteFilePath() != QFileInfo(databasePath).absoluteFilePath())
+        AutoBackup::instance().leaving(DbConnection().path());
     OpenConnection(databasePath);
     // An SQLite file that was refused is another program's (or unreadable): it is
     // not offered again at the next start.
@@ -180,6 +187,7 @@ void LoginDialog::logOn()
     // An earlier "Invalid Entry" in this dialog must not cancel a good log-on.
     Globals().LoginFailed = false;
     accept();
+    AutoBackup::instance().loggedOn(databasePath);
     if (companyMissing)
         openSettings();
     resetPointer();

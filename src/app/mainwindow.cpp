@@ -2,6 +2,8 @@
 
 #include "app/aboutbox.h"
 #include "app/artwork.h"
+#include "app/autobackup.h"
+#include "app/restoredialog.h"
 #include "app/logindialog.h"
 #include "billing/frmbilling.h"
 #include "billing/frmbillingfollowup.h"
@@ -10,6 +12,7 @@
 #include "core/errors.h"
 #include "core/globals.h"
 #include "core/paths.h"
+#include "core/recordset.h"
 #include "core/services.h"
 #include "core/settingsdata.h"
 #include "masterdata/clientcreation.h"
@@ -29,6 +32,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -121,6 +125,8 @@ void MainWindow::buildMenus()
     QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     addCommand(file, QStringLiteral("ReLog On "), QStringLiteral("mnuReLogOn"), &MainWindow::relogOn);
+    addCommand(file, QStringLiteral("&Back Up Now..."), QStringLiteral("mnuBackUpNow"), &MainWindow::backUpNow);
+    addAdminCommand(file, QStringLiteral("&Restore..."), QStringLiteral("mnuRestore"), [this] { restoreBackup(); });
     addCommand(file, QStringLiteral("&Exit"), QStringLiteral("mnuExit"), [this] { close(); });
 
     QMenu *definition = menuBar()->addMenu(QStringLiteral("Definition"));
@@ -347,6 +353,11 @@ bool MainWindow::leaveDatabaseFor(const QString &path)
 {
     if (sameFile(path, Globals().DbConnection.path()))
         return true;
+    return closeEveryWindowAskingOnce();
+}
+
+bool MainWindow::closeEveryWindowAskingOnce()
+{
     if (!mayDiscardUnsavedChanges())
         return false;
     // Asked once for all of them: no window asks again as it closes.
@@ -407,6 +418,95 @@ void MainWindow::relogOn()
     if (!sameFile(Globals().DbConnection.path(), before))
         trapErrors([] { reloadSettings(); });
     refreshTitle();
+}
+
+void MainWindow::backUpNow()
+{
+    const QString database = DbConnection().path();
+    if (database.isEmpty())
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString suggested = QDir(Backup::folderFor(database, {})).filePath(Backup::copyName(database, now));
+    const QString target = installed(services().files, "file dialog").choose(
+        this, {QStringLiteral("Back Up Now"), suggested, QStringLiteral("Databases (*.sqlite)"),
+               QStringLiteral("sqlite"), true});
+    if (target.isEmpty())
+        return;
+    const QString failure = AutoBackup::runWithProgress(
+        this, QStringLiteral("Writing the backup..."),
+        [&](const Backup::ProgressHandler &progress) { Backup::writeCopy(database, target, progress); });
+    if (failure.isEmpty())
+        showMessage(QStringLiteral("The backup was written to %1.").arg(QDir::toNativeSeparators(target)),
+                    MsgIcon::Information);
+    else
+        showMessage(failure, MsgIcon::Warning);
+}
+
+void MainWindow::restoreBackup()
+{
+    const QString database = DbConnection().path();
+    if (database.isEmpty())
+        return;
+    QString folderSetting;
+    trapErrors([&] {
+        Recordset setting;
+        OpenRecordset(setting, QStringLiteral("Select value from Settings where code='BackupFolder' "), true);
+        if (!setting.atEof())
+            folderSetting = setting.text(QStringLiteral("value"));
+        setting.close();
+    });
+    const QList<Backup::CopyInfo> copies = Backup::listCopies(database, folderSetting);
+    if (copies.isEmpty()) {
+        showMessage(QStringLiteral("There is no backup of this database in %1.")
+                        .arg(QDir::toNativeSeparators(Backup::folderFor(database, folderSetting))),
+                    MsgIcon::Information);
+        return;
+    }
+    Backup::CopyInfo copy;
+    {
+        RestoreDialog dialog(copies, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        copy = dialog.chosen();
+    }
+    if (copy.path.isEmpty())
+        return;
+    QString problem;
+    AutoBackup::runWithProgress(this, QStringLiteral("Checking the backup..."),
+                                [&](const Backup::ProgressHandler &) { problem = Backup::checkCopy(copy.path); });
+    if (!problem.isEmpty()) {
+        showMessage(problem + QStringLiteral("\rNothing was restored."), MsgIcon::Critical);
+        return;
+    }
+    const QString when = copy.taken.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
+    if (showMessage(QStringLiteral("Put the backup of %1 in place of the database?\rThe current file is kept as "
+                                   "one more backup. Every window closes and you log on again.")
+                        .arg(when),
+                    MsgIcon::Question, MsgButtons::YesNo, {}, MsgAnswer::No)
+        != MsgAnswer::Yes)
+        return;
+    if (!closeEveryWindowAskingOnce())
+        return;
+    // The closed windows and their readers let go of the file before it is replaced.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    AutoBackup::instance().waitForAll();
+    DbConnection().close();
+    QString kept;
+    const QString failure = AutoBackup::runWithProgress(
+        this, QStringLiteral("Restoring the backup..."),
+        [&](const Backup::ProgressHandler &) { kept = Backup::restore(copy.path, database); });
+    if (failure.isEmpty())
+        showMessage(QStringLiteral("The backup of %1 is in place.\rThe file it replaced was kept as %2.")
+                        .arg(when, QDir::toNativeSeparators(kept)),
+                    MsgIcon::Information);
+    else
+        showMessage(failure, MsgIcon::Critical);
+    if (!showLogin()) {
+        if (close())
+            QApplication::quit();
+        return;
+    }
+    completeStartUp();
 }
 
 void MainWindow::openGlobalStatus()

@@ -30,6 +30,10 @@ public:
     ChildWindow *openSharedScreen(const QString &kind, const HandOver &value = {}) override;
 
     void relogOn();
+    // File > Back Up Now...: a copy where the user chooses, with progress.
+    void backUpNow();
+    // File > Restore...: a backup of the current database put in its place.
+    void restoreBackup();
     void openGlobalStatus();
     void openCodeTable(const QString &table);
     void tileHorizontally();
@@ -51,6 +55,9 @@ private:
     bool showLogin(const std::function<bool(const QString &path)> &beforeConnecting = {});
     // True when no window holds unsaved typing, or the user lets it go.
     bool mayDiscardUnsavedChanges();
+    // The unsaved question once for all windows, then every window closed: false when
+    // the user keeps them.
+    bool closeEveryWindowAskingOnce();
     // ReLog On onto another file closes every window first, so none of them reads or
     // writes the new file with rows of the old one. False when the user keeps his typing.
     bool leaveDatabaseFor(const QString &path);

@@ -29,6 +29,11 @@ DbError engineError(const QSqlError &error)
 
 namespace {
 
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    return *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
+}
+
 // The engine's own description of a file it cannot open.
 DbError notADatabase(const QString &path)
 {
@@ -107,6 +112,19 @@ DatabaseFileKind databaseFileKind(const QString &path)
     if (openFiles.contains(filePathKey(path)))
         return DatabaseFileKind::Native;
     return sniffFileKind(path);
+}
+
+DatabaseFileInUse::DatabaseFileInUse(const QString &path) : m_key(filePathKey(path))
+{
+    QMutexLocker lock(&openFilesMutex);
+    ++openFiles[m_key];
+}
+
+DatabaseFileInUse::~DatabaseFileInUse()
+{
+    QMutexLocker lock(&openFilesMutex);
+    if (--openFiles[m_key] <= 0)
+        openFiles.remove(m_key);
 }
 
 void Connection::registerFile(const QString &key)
@@ -217,8 +235,7 @@ void Connection::openFile(const QString &path, bool mustExist, Access access)
     m_readOnly = access == Access::ReadOnly;
     try {
         QSqlDatabase db = database();
-        auto *handle = *static_cast<sqlite3 *const *>(db.driver()->handle().constData());
-        registerUnicodeFunctions(handle);
+        registerUnicodeFunctions(handleOf(db));
         // Reading the schema is the first thing that fails on a file that is no database.
         QSqlQuery probe(db);
         if (!probe.exec(QStringLiteral("PRAGMA schema_version")))
@@ -246,6 +263,7 @@ void Connection::close()
     }
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        m_changesBefore = changes();
         if (m_inTransaction)
             db.rollback();
         else if (!m_readOnly)
@@ -268,6 +286,11 @@ bool Connection::isOpen() const
 QSqlDatabase Connection::database() const
 {
     return QSqlDatabase::database(m_name, false);
+}
+
+qint64 Connection::changes() const
+{
+    return m_changesBefore + (isOpen() ? sqlite3_total_changes64(handleOf(database())) : 0);
 }
 
 void Connection::requireOpen() const

@@ -64,6 +64,10 @@ public:
     static void setLockWaiter(LockWaiter waiter);
     static constexpr int kBusyTimeoutMs = 5000;
 
+    // Rows this object's connections have written, counted across reopenings; the
+    // automatic backup compares it to tell whether anything was saved.
+    qint64 changes() const;
+
 private:
     bool tryBeginImmediate(int waitMs);
     void openFile(const QString &path, bool mustExist, Access access = Access::ReadWrite);
@@ -76,6 +80,21 @@ private:
     QString m_fileKey; // set while this connection counts as one of ours on the file
     bool m_inTransaction = false;
     bool m_readOnly = false;
+    qint64 m_changesBefore = 0;
+};
+
+// Counts a connection opened on a database file through SQLite's own API, outside
+// Connection, as one of ours while it lives, so that nothing in the process reads
+// the file with plain file I/O meanwhile. Destroy it only after that connection closes.
+class DatabaseFileInUse {
+public:
+    explicit DatabaseFileInUse(const QString &path);
+    ~DatabaseFileInUse();
+    DatabaseFileInUse(const DatabaseFileInUse &) = delete;
+    DatabaseFileInUse &operator=(const DatabaseFileInUse &) = delete;
+
+private:
+    QString m_key;
 };
 
 // What a file holds, judged by its first bytes rather than its name. A file that a

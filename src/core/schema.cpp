@@ -1,5 +1,6 @@
 #include "schema.h"
 
+#include "backup.h"
 #include "connection.h"
 #include "dberror.h"
 #include "passwords.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
+#include <sqlite3.h>
 
 namespace Schema {
 
@@ -111,6 +114,10 @@ const QList<Upgrade> &upgrades()
     static const QList<Upgrade> steps = {
         {2, {"DROP INDEX IF EXISTS MaintenanceD_IRID_Line", kMaintenanceByOperation}},
         {3, {kBillsInListOrder, kCallsInListOrder}},
+        {4, {"INSERT INTO Settings (id, code, description, value) "
+             "SELECT (SELECT coalesce(max(id), 0) + 1 FROM Settings), 'BackupFolder', "
+             "'Folder of the automatic backups (empty: a backups folder beside the database)', '' "
+             "WHERE NOT EXISTS (SELECT 1 FROM Settings WHERE code = 'BackupFolder')"}},
     };
     return steps;
 }
@@ -161,6 +168,14 @@ void upgrade(Connection &connection, int fromVersion)
 {
     if (fromVersion >= kVersion)
         return;
+    // The file as it was goes into the backups first; a copy that fails does not
+    // stop the upgrade, which is all or nothing by itself.
+    try {
+        auto *handle = *static_cast<sqlite3 *const *>(connection.database().driver()->handle().constData());
+        Backup::takeBackupFrom(handle, connection.path());
+    } catch (const DbError &error) {
+        Backup::noteFailure(error.description());
+    }
     connection.beginTrans();
     try {
         for (const Upgrade &step : upgrades()) {
@@ -188,6 +203,9 @@ const QList<SeedSetting> &seedSettings()
         {3, QStringLiteral("DBPath"), QStringLiteral("Database file last logged on to"),
          QString(QLatin1String(""))},
         {4, QStringLiteral("LogoName"), QStringLiteral("File name of the logo picture in the Images folder"),
+         QString(QLatin1String(""))},
+        {5, QStringLiteral("BackupFolder"),
+         QStringLiteral("Folder of the automatic backups (empty: a backups folder beside the database)"),
          QString(QLatin1String(""))},
     };
     return rows;

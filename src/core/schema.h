@@ -8,7 +8,7 @@ class Connection;
 // The eleven tables of a native database file and the rows the program needs.
 namespace Schema {
 
-inline constexpr int kVersion = 3;
+inline constexpr int kVersion = 4;
 
 struct Column {
     QString name;
@@ -52,7 +52,7 @@ struct SeedCode {
 const QList<SeedSetting> &seedSettings();
 const QList<SeedCode> &seedCodes();
 
-// The four Settings rows, the fixed code rows and the administrator with id 1.
+// The Settings rows, the fixed code rows and the administrator with id 1.
 void insertSeedRows(Connection &connection, const Administrator &admin);
 
 // A new database file: refuses an existing path, leaves no file behind on failure.

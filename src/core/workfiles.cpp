@@ -50,6 +50,11 @@ QString importPattern(const QString &targetBaseName)
     return QStringLiteral(".%1-import-XXXXXX").arg(targetBaseName);
 }
 
+QString backupPattern(const QString &copyBaseName)
+{
+    return QStringLiteral(".%1-backup-XXXXXX").arg(copyBaseName);
+}
+
 QString newDatabasePattern()
 {
     return QStringLiteral(".vexo-new-XXXXXX.sqlite");
@@ -87,7 +92,7 @@ Reserved::~Reserved()
 int removeLeftovers(const QString &folder)
 {
     static const QRegularExpression ours(QStringLiteral(
-        "^(\\..+-import-[A-Za-z0-9]{6}|\\.vexo-new-[A-Za-z0-9]{6}\\.sqlite)(-wal|-shm|-journal)?$"));
+        "^(\\..+-(?:import|backup)-[A-Za-z0-9]{6}|\\.vexo-new-[A-Za-z0-9]{6}\\.sqlite)(-wal|-shm|-journal)?$"));
     const QDir dir(folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     int removed = 0;

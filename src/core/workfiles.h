@@ -35,6 +35,7 @@ private:
 // Patterns of the hidden names, for Reserved and for removeLeftovers.
 QString importPattern(const QString &targetBaseName); // ".company-import-XXXXXX"
 QString newDatabasePattern(); // ".vexo-new-XXXXXX.sqlite"
+QString backupPattern(const QString &copyBaseName); // ".NAME-backup-XXXXXX"
 // Bytes that the longest journal name adds to a database file's name.
 inline constexpr int kLongestJournalSuffix = 8; // "-journal"
 

@@ -480,6 +480,10 @@ private:
     {
         // Settings are known by their code, whatever their id.
         for (const Schema::SeedSetting &row : Schema::seedSettings()) {
+            // An empty backup folder is the default, so an imported file runs without
+            // the row; the Access file's settings stay exactly those it had.
+            if (row.code == u"BackupFolder")
+                continue;
             if (exists(connection, QStringLiteral("SELECT COUNT(*) FROM Settings WHERE code = ?"), {row.code}))
                 continue;
             QVariant id = row.id;

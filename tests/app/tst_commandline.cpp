@@ -1,4 +1,6 @@
 #include "app/commandline.h"
+#include "core/backup.h"
+#include "core/connection.h"
 #include "core/passwords.h"
 #include "core/workfiles.h"
 #include "support/testdatabase.h"
@@ -215,6 +217,128 @@ private Q_SLOTS:
     void noArgumentsMeansNoTask()
     {
         QCOMPARE(run({}, {}).status, -1);
+    }
+
+    void backupGoesWhereAsked_data()
+    {
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("no destination: the backups folder") << QString() << QStringLiteral("backups");
+        QTest::newRow("a folder") << QStringLiteral("nas/") << QStringLiteral("nas");
+    }
+    void backupGoesWhereAsked()
+    {
+        QFETCH(QString, destination);
+        QFETCH(QString, folder);
+        QTemporaryDir home;
+        const TestDatabase db(home.path(), QStringLiteral("company"));
+        db.addClient(QStringLiteral("Saved"));
+        // The program is open on the file meanwhile, on another desk.
+        Connection desk;
+        desk.open(db.path());
+        QStringList arguments{QStringLiteral("--backup"), db.path()};
+        if (!destination.isEmpty())
+            arguments << home.filePath(destination);
+        const Run result = run(arguments, {});
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.status, 0);
+        const QStringList copies = QDir(home.filePath(folder)).entryList({QStringLiteral("company-*.sqlite")});
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(Backup::takenFromName(db.path(), copies.first()).isValid());
+        const QString copy = QDir(home.filePath(folder)).filePath(copies.first());
+        QCOMPARE(result.out, QStringLiteral("Backed up %1 to %2\n").arg(db.path(), copy));
+        QCOMPARE(Backup::checkCopy(copy), QString());
+        QCOMPARE(Backup::countRows(copy).first().second, qint64(1));
+    }
+
+    void backupToAFileName()
+    {
+        QTemporaryDir home;
+        const TestDatabase db(home.path(), QStringLiteral("company"));
+        const QString copy = home.filePath(QStringLiteral("tonight.sqlite"));
+        const Run result = run({QStringLiteral("--backup"), db.path(), copy}, {});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, QStringLiteral("Backed up %1 to %2\n").arg(db.path(), copy));
+        QCOMPARE(Backup::checkCopy(copy), QString());
+    }
+
+    void backupFailuresSayWhy_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no database") << QStringList{QStringLiteral("--backup"), QStringLiteral("@/missing.sqlite")} << 1
+                                     << QStringLiteral("The database '@/missing.sqlite' does not exist; no backup was written.\n");
+        QTest::newRow("not a database of ours") << QStringList{QStringLiteral("--backup"), QStringLiteral("@/notes.sqlite")} << 1
+                                                << QStringLiteral("No backup was written: The file '@/notes.sqlite' is not a database of this program.\n");
+        QTest::newRow("folder that cannot be made") << QStringList{QStringLiteral("--backup"), QStringLiteral("@/db.sqlite"),
+                                                                   QStringLiteral("@/notes.sqlite/inner/")} << 1
+                                                    << QStringLiteral("No backup was written: The backup folder '@/notes.sqlite/inner' could not be created.\n");
+        QTest::newRow("too many arguments") << QStringList{QStringLiteral("--backup"), QStringLiteral("a"), QStringLiteral("b"),
+                                                           QStringLiteral("c")} << 2 << QString();
+        QTest::newRow("restore without database") << QStringList{QStringLiteral("--restore"), QStringLiteral("a")} << 2 << QString();
+        QTest::newRow("restore onto no database") << QStringList{QStringLiteral("--restore"), QStringLiteral("@/db.sqlite"),
+                                                                 QStringLiteral("@/missing.sqlite")} << 1
+                                                  << QStringLiteral("The database '@/missing.sqlite' does not exist; nothing was restored.\n");
+    }
+    void backupFailuresSayWhy()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QTemporaryDir home;
+        const TestDatabase db(home.path(), QStringLiteral("db"));
+        {
+            QFile notes(home.filePath(QStringLiteral("notes.sqlite")));
+            QVERIFY(notes.open(QIODevice::WriteOnly));
+            notes.write("shopping list");
+        }
+        for (QString &argument : arguments)
+            argument.replace(u'@', home.path());
+        const Run result = run(arguments, {});
+        QCOMPARE(result.status, status);
+        QCOMPARE(result.out, QString());
+        if (message.isEmpty())
+            QVERIFY(result.err.startsWith(QStringLiteral("Usage:")));
+        else
+            QCOMPARE(result.err, QString(message).replace(u'@', home.path()));
+    }
+
+    void restorePutsTheBackupInPlace()
+    {
+        QTemporaryDir home;
+        const TestDatabase db(home.path(), QStringLiteral("company"));
+        db.addClient(QStringLiteral("In the backup"));
+        const QString copy = Backup::takeBackup(db.path());
+        db.addClient(QStringLiteral("After the backup"));
+        const Run result = run({QStringLiteral("--restore"), copy, db.path()}, {});
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.status, 0);
+        QVERIFY(result.out.startsWith(QStringLiteral("Restored %1 over %2.\nThe file it replaced was kept as ")
+                                          .arg(copy, db.path())));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(CompanyName) FROM Clients")).toString(),
+                 QStringLiteral("In the backup"));
+        QCOMPARE(Backup::listCopies(db.path(), {}).size(), 2);
+    }
+
+    void restoreIsRefusedWhileTheDatabaseIsInUse()
+    {
+        QTemporaryDir home;
+        const TestDatabase db(home.path(), QStringLiteral("company"));
+        const QString copy = Backup::takeBackup(db.path());
+        db.addClient(QStringLiteral("Today's work"));
+        Run result;
+        {
+            Connection desk;
+            desk.open(db.path());
+            desk.queryNative(QStringLiteral("SELECT count(*) FROM Clients")).finish();
+            result = run({QStringLiteral("--restore"), copy, db.path()}, {});
+        }
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.err, QStringLiteral("The database '%1' is in use by another program or desk; close it there "
+                                            "first. Nothing was restored.\n").arg(db.path()));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(CompanyName) FROM Clients")).toString(),
+                 QStringLiteral("Today's work"));
     }
 };
 

@@ -163,7 +163,7 @@ private Q_SLOTS:
             menus << menu->text() + QStringLiteral(": ") + items.join(QStringLiteral(" / "));
         }
         QCOMPARE(menus, (QStringList{
-            QStringLiteral("File: ReLog On  / &Exit"),
+            QStringLiteral("File: ReLog On  / &Back Up Now... / &Restore... / &Exit"),
             QStringLiteral("Definition: Item Category Creation / Client Creation"),
             QStringLiteral("Operation: Operation Creation / Global Search / Global Status"),
             QStringLiteral("Reports: Maintenance by Date / Type / Billing by Date / Status / Clients by Maintenance Type / Clients / Billing Performance"),
@@ -371,8 +371,8 @@ private Q_SLOTS:
         auto *settings = m_window->findChild<FrmSettings *>();
         QVERIFY(settings);
         auto *grid = settings->findChild<QTableWidget *>(QStringLiteral("MGrid"));
-        // Rows come in code order: CompanyName, Curr, DBPath, LogoName.
-        grid->item(0, 3)->setText(QStringLiteral("Acme's Pumps"));
+        // Rows come in code order: BackupFolder, CompanyName, Curr, DBPath, LogoName.
+        grid->item(1, 3)->setText(QStringLiteral("Acme's Pumps"));
         QTest::mouseClick(settings->findChild<QPushButton *>(QStringLiteral("Editbtn")), Qt::LeftButton);
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Acmes Pumps | Welcome: Ada Admin"));
         QCOMPARE(m_fakes->messages.texts(), QStringList{QStringLiteral("Data has been saved")});

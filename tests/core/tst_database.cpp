@@ -32,7 +32,7 @@ private Q_SLOTS:
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT value FROM Settings WHERE code='CompanyName'")).toString(),
                  QStringLiteral("CompanyName"));
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT group_concat(code, '|') FROM (SELECT code FROM Settings ORDER BY id)")).toString(),
-                 QStringLiteral("CompanyName|Curr|DBPath|LogoName"));
+                 QStringLiteral("CompanyName|Curr|DBPath|LogoName|BackupFolder"));
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT group_concat(id || '=' || code, '|') FROM BStatus")).toString(),
                  QStringLiteral("1=Un-Collected|2=Collected"));
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT group_concat(id || '=' || code, '|') FROM MaintenanceType")).toString(),
@@ -208,7 +208,7 @@ private Q_SLOTS:
         rs.close();
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT value FROM Settings WHERE code='DBPath'")).toString(),
                  QStringLiteral("/somewhere/else.sqlite"));
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Settings")).toInt(), 4);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Settings")).toInt(), 5);
     }
 
     void changeIsWrittenToItsOwnRowWhenMovingOn_data()
@@ -240,7 +240,7 @@ private Q_SLOTS:
         rs.close();
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT group_concat(code || '=' || value, '|') FROM (SELECT * FROM Settings WHERE id<5 ORDER BY id)")).toString(),
                  QStringLiteral("CompanyName=CompanyName|Curr=EUR|DBPath=") + m_db->path() + QStringLiteral("|LogoName="));
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Settings")).toInt(), step == u"add" ? 5 : 4);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM Settings")).toInt(), step == u"add" ? 6 : 5);
     }
 
     void textComparisonsFoldEveryLetter_data()

@@ -36,12 +36,12 @@ private Q_SLOTS:
         QCOMPARE(screen.findChild<QPushButton *>(QStringLiteral("Exitbtn"))->text(), QStringLiteral("E&xit"));
         QVERIFY(!screen.hasCloseControl());
         const Grid *g = grid(screen);
-        QCOMPARE(g->rows(), 6);
+        QCOMPARE(g->rows(), 7);
         QStringList rows;
         for (int row = 0; row < g->rows(); ++row)
             rows << QStringList{g->textMatrix(row, 0), g->textMatrix(row, 1), g->textMatrix(row, 3)}.join(u'|');
         QCOMPARE(rows, (QStringList{QStringLiteral("Line|Code|Value"), QStringLiteral("17|Alpha|"),
-                                    QStringLiteral("1|CompanyName|CompanyName"), QStringLiteral("2|Curr|"),
+                                    QStringLiteral("5|BackupFolder|"), QStringLiteral("1|CompanyName|CompanyName"), QStringLiteral("2|Curr|"),
                                     QStringLiteral("3|DBPath|") + m_db->path(), QStringLiteral("4|LogoName|")}));
         for (int column = 0; column < 3; ++column)
             QVERIFY(!(g->item(0, column)->flags() & Qt::ItemIsEditable));
@@ -51,9 +51,9 @@ private Q_SLOTS:
     void saveWritesEveryValue()
     {
         FrmSettings screen;
-        grid(screen)->setTextMatrix(1, 3, QStringLiteral("  It's Acme  "));
-        grid(screen)->setTextMatrix(2, 3, QStringLiteral("EUR"));
-        grid(screen)->setTextMatrix(4, 3, QString());
+        grid(screen)->setTextMatrix(2, 3, QStringLiteral("  It's Acme  "));
+        grid(screen)->setTextMatrix(3, 3, QStringLiteral("EUR"));
+        grid(screen)->setTextMatrix(5, 3, QString());
         clickSave(screen);
         QCOMPARE(m_fakes->messages.texts(), QStringList{QStringLiteral("Data has been saved")});
         QCOMPARE(m_fakes->messages.last().icon, MsgIcon::None);
@@ -62,7 +62,7 @@ private Q_SLOTS:
         QCOMPARE(stored(QStringLiteral("LogoName")), QString());
         QCOMPARE(Globals().AppCompanyName, QStringLiteral("Its Acme"));
         QCOMPARE(Globals().AppCurrency, QStringLiteral("EUR"));
-        QCOMPARE(grid(screen)->textMatrix(1, 3), QStringLiteral("Its Acme"));
+        QCOMPARE(grid(screen)->textMatrix(2, 3), QStringLiteral("Its Acme"));
         QVERIFY(!DbConnection().inTransaction());
     }
 
@@ -72,25 +72,25 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         Grid *g = grid(screen);
-        // Row 2 is Curr; the user types into the cell and saves with Alt+S, which
+        // Row 3 is Curr; the user types into the cell and saves with Alt+S, which
         // leaves the focus (and the text) in the cell editor.
-        g->setCurrentCell(1, 3);
-        g->editItem(g->item(1, 3));
-        auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->model()->index(1, 3)));
+        g->setCurrentCell(2, 3);
+        g->editItem(g->item(2, 3));
+        auto *editor = qobject_cast<QLineEdit *>(g->indexWidget(g->model()->index(2, 3)));
         QVERIFY(editor);
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("CHF"));
         screen.findChild<QPushButton *>(QStringLiteral("Editbtn"))->click();
         QCOMPARE(stored(QStringLiteral("Curr")), QStringLiteral("CHF"));
         QCOMPARE(Globals().AppCurrency, QStringLiteral("CHF"));
-        QCOMPARE(g->textMatrix(2, 3), QStringLiteral("CHF"));
+        QCOMPARE(g->textMatrix(3, 3), QStringLiteral("CHF"));
     }
 
     void failedSaveLeavesNoValueBehind()
     {
         FrmSettings screen;
-        grid(screen)->setTextMatrix(1, 3, QStringLiteral("Acme"));
-        grid(screen)->setTextMatrix(2, 3, QStringLiteral("EUR"));
+        grid(screen)->setTextMatrix(2, 3, QStringLiteral("Acme"));
+        grid(screen)->setTextMatrix(3, 3, QStringLiteral("EUR"));
         // Someone else removes a row the grid still shows.
         m_db->exec(QStringLiteral("DELETE FROM Settings WHERE code='LogoName'"));
         clickSave(screen);
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(stored(QStringLiteral("CompanyName")), QStringLiteral("CompanyName"));
         QCOMPARE(stored(QStringLiteral("Curr")), QString());
         // The grid keeps what the user typed.
-        QCOMPARE(grid(screen)->textMatrix(1, 3), QStringLiteral("Acme"));
+        QCOMPARE(grid(screen)->textMatrix(2, 3), QStringLiteral("Acme"));
         QVERIFY(!DbConnection().inTransaction());
     }
 

@@ -1,5 +1,7 @@
 #include "fakeservices.h"
 
+#include "app/autobackup.h"
+
 MsgAnswer FakeMessages::show(const QString &text, MsgIcon icon, MsgButtons buttons,
                              const QString &title, MsgAnswer defaultAnswer)
 {
@@ -39,6 +41,9 @@ FakeServices::FakeServices() : m_previous(services()), m_previousHome(qgetenv("V
 
 FakeServices::~FakeServices()
 {
+    // Copies a test's log-on started are written (and any failure told to these
+    // fakes) before its folders go, and the next test starts as a new run would.
+    AutoBackup::instance().forgetSession();
     services() = m_previous;
     if (m_previousHome.isEmpty())
         qunsetenv("VEXO_HOME");
