@@ -116,6 +116,8 @@ void frmBilling::afterEdit(int row, int column)
     const QString cell = grid()->textMatrix(row, column).trimmed();
     if (column == DueDateColumn && !cell.isEmpty() && !dateForSave(cell).isValid()) {
         showMessage(QStringLiteral("Invalid To Date"));
+        // A save would otherwise store no date at all in place of the one kept.
+        grid()->setTextMatrix(row, column, cellBeforeEdit(row, column));
         return;
     }
     DetailGridScreen::afterEdit(row, column);

@@ -124,6 +124,8 @@ void FrmMaintenance::afterEdit(int row, int column)
     const QString cell = view->textMatrix(row, column).trimmed();
     if ((column == FromColumn || column == ToColumn) && !cell.isEmpty() && !dateForSave(cell).isValid()) {
         showMessage(column == FromColumn ? QStringLiteral("Invalid From Date") : QStringLiteral("Invalid To Date"));
+        // A save would otherwise store no date at all in place of the one kept.
+        view->setTextMatrix(row, column, cellBeforeEdit(row, column));
         return;
     }
     DetailGridScreen::afterEdit(row, column);

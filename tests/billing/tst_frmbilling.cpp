@@ -149,11 +149,15 @@ void TestFrmBilling::dueDateCheck_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<int>("cursorColumn");
-    QTest::newRow("31 February") << "31-02-2024" << QStringList{"Invalid To Date"} << 3;
-    QTest::newRow("month 13") << "01-13-2024" << QStringList{"Invalid To Date"} << 3;
-    QTest::newRow("half typed") << "01-02" << QStringList{"Invalid To Date"} << 3;
-    QTest::newRow("leap day") << "29-02-2024" << QStringList{} << 4;
-    QTest::newRow("emptied") << "" << QStringList{} << 4;
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QVariant>("storedAfterSave");
+    const QVariant kept = QStringLiteral("2024-01-01");
+    QTest::newRow("31 February") << "31-02-2024" << QStringList{"Invalid To Date"} << 3 << "01-01-2024" << kept;
+    QTest::newRow("month 13") << "01-13-2024" << QStringList{"Invalid To Date"} << 3 << "01-01-2024" << kept;
+    QTest::newRow("half typed") << "01-02" << QStringList{"Invalid To Date"} << 3 << "01-01-2024" << kept;
+    QTest::newRow("leap day") << "29-02-2024" << QStringList{} << 4 << "29-02-2024"
+                              << QVariant(QStringLiteral("2024-02-29"));
+    QTest::newRow("emptied") << "" << QStringList{} << 4 << "" << QVariant();
 }
 
 void TestFrmBilling::dueDateCheck()
@@ -161,6 +165,8 @@ void TestFrmBilling::dueDateCheck()
     QFETCH(QString, typed);
     QFETCH(QStringList, messages);
     QFETCH(int, cursorColumn);
+    QFETCH(QString, cell);
+    QFETCH(QVariant, storedAfterSave);
     m_db->addBill(m_operation, 1, 1, 5, QDate(2024, 1, 1));
     frmBilling *screen = openOn(m_operation);
     QVERIFY(editCell(screen, 1, 3, typed));
@@ -170,8 +176,12 @@ void TestFrmBilling::dueDateCheck()
         QCOMPARE(m_fakes->messages.last().buttons, MsgButtons::Ok);
     }
     QCOMPARE(grid(screen)->currentColumn(), cursorColumn);
-    // The cell keeps what was typed either way.
-    QCOMPARE(grid(screen)->textMatrix(1, 3).isEmpty(), typed.isEmpty());
+    // A date that is no day leaves the stored one in the cell, and a save keeps it.
+    QCOMPARE(grid(screen)->textMatrix(1, 3), cell);
+    click(screen, QStringLiteral("Editbtn"));
+    const QVariant stored = m_db->scalar(QStringLiteral("SELECT DueDate FROM BillingD WHERE IRID = ?"), {m_operation});
+    QCOMPARE(stored.isNull(), storedAfterSave.isNull());
+    QCOMPARE(stored.toString(), storedAfterSave.toString());
 }
 
 void TestFrmBilling::typedAmountIsStoredAsReadOrRefused_data()

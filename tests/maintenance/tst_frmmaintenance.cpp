@@ -177,11 +177,13 @@ void TestFrmMaintenance::dateChecks_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<int>("cursorColumn");
-    QTest::newRow("from date, 31 February") << 3 << "31-02-2024" << QStringList{"Invalid From Date"} << 3;
-    QTest::newRow("to date, month 13") << 4 << "01-13-2024" << QStringList{"Invalid To Date"} << 4;
-    QTest::newRow("to date, half typed") << 4 << "01-02" << QStringList{"Invalid To Date"} << 4;
-    QTest::newRow("from date, real") << 3 << "29-02-2024" << QStringList{} << 4;
-    QTest::newRow("to date, emptied") << 4 << "" << QStringList{} << 5;
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("from date, 31 February") << 3 << "31-02-2024" << QStringList{"Invalid From Date"} << 3
+                                            << "01-01-2024";
+    QTest::newRow("to date, month 13") << 4 << "01-13-2024" << QStringList{"Invalid To Date"} << 4 << "01-06-2024";
+    QTest::newRow("to date, half typed") << 4 << "01-02" << QStringList{"Invalid To Date"} << 4 << "01-06-2024";
+    QTest::newRow("from date, real") << 3 << "29-02-2024" << QStringList{} << 4 << "29-02-2024";
+    QTest::newRow("to date, emptied") << 4 << "" << QStringList{} << 5 << "";
 }
 
 void TestFrmMaintenance::dateChecks()
@@ -190,13 +192,14 @@ void TestFrmMaintenance::dateChecks()
     QFETCH(QString, typed);
     QFETCH(QStringList, messages);
     QFETCH(int, cursorColumn);
+    QFETCH(QString, cell);
     m_db->addMaintenance(m_operation, 1, 1, 5, QDate(2024, 1, 1), QDate(2024, 6, 1));
     FrmMaintenance *screen = openOn(m_operation);
     QVERIFY(editCell(screen, 1, column, typed));
     QCOMPARE(m_fakes->messages.texts(), messages);
     QCOMPARE(grid(screen)->currentColumn(), cursorColumn);
-    // The cell keeps what was typed either way.
-    QCOMPARE(grid(screen)->textMatrix(1, column).isEmpty(), typed.isEmpty());
+    // A date that is no day leaves the stored one in the cell, for a save to keep.
+    QCOMPARE(grid(screen)->textMatrix(1, column), cell);
 }
 
 void TestFrmMaintenance::saveStoresThePeriods()
