@@ -88,8 +88,11 @@ private Q_SLOTS:
                     ".shell sleep 2\n"
                     "COMMIT;\n");
         other.closeWriteChannel();
-        while (!other.readAllStandardOutput().contains("locked"))
+        QByteArray said;
+        while (!said.contains("locked")) {
             QVERIFY(other.waitForReadyRead(30000));
+            said += other.readAllStandardOutput();
+        }
 
         DbConnection().beginTrans();
         DbConnection().execute(QStringLiteral("insert into Clients (CompanyName) values ('Waited')"));

@@ -462,7 +462,7 @@ void TestRecordScreen::saveWaitingForAnotherDeskIsKeptWhenItGivesUp()
     FrmItemCreation *screen = openScreen();
     run(screen, {"Editbtn", "type:TXTItemName=Mine"});
     {
-        const OtherWriter other(m_db->path(), std::chrono::milliseconds(Connection::kBusyTimeoutMs + 1500));
+        const OtherWriter other(m_db->path(), std::chrono::milliseconds(Connection::kBusyTimeoutMs + 2500));
         run(screen, {"Editbtn"});
     }
     QCOMPARE(m_fakes->messages.texts(),
