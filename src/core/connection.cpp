@@ -114,23 +114,36 @@ DatabaseFileKind databaseFileKind(const QString &path)
     return sniffFileKind(path);
 }
 
-DatabaseFileInUse::DatabaseFileInUse(const QString &path) : m_key(filePathKey(path))
+namespace {
+
+void addUse(const QString &key)
 {
     QMutexLocker lock(&openFilesMutex);
-    ++openFiles[m_key];
+    ++openFiles[key];
+}
+
+void dropUse(const QString &key)
+{
+    QMutexLocker lock(&openFilesMutex);
+    if (--openFiles[key] <= 0)
+        openFiles.remove(key);
+}
+
+} // namespace
+
+DatabaseFileInUse::DatabaseFileInUse(const QString &path) : m_key(filePathKey(path))
+{
+    addUse(m_key);
 }
 
 DatabaseFileInUse::~DatabaseFileInUse()
 {
-    QMutexLocker lock(&openFilesMutex);
-    if (--openFiles[m_key] <= 0)
-        openFiles.remove(m_key);
+    dropUse(m_key);
 }
 
 void Connection::registerFile(const QString &key)
 {
-    QMutexLocker lock(&openFilesMutex);
-    ++openFiles[key];
+    addUse(key);
     m_fileKey = key;
 }
 
@@ -138,9 +151,7 @@ void Connection::unregisterFile()
 {
     if (m_fileKey.isEmpty())
         return;
-    QMutexLocker lock(&openFilesMutex);
-    if (--openFiles[m_fileKey] <= 0)
-        openFiles.remove(m_fileKey);
+    dropUse(m_fileKey);
     m_fileKey.clear();
 }
 
