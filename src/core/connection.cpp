@@ -201,19 +201,18 @@ void Connection::create(const QString &path)
     if (QFileInfo::exists(path))
         throw DbError(DbError::FileExists,
                       QStringLiteral("The file '%1' already exists.").arg(path));
-    registerFile(filePathKey(path));
-    try {
-        openFile(path, false);
-    } catch (...) {
-        unregisterFile();
-        throw;
-    }
+    openNewFile(path);
 }
 
 void Connection::createInReserved(const QString &path)
 {
     if (QFileInfo(path).size() != 0)
         throw DbError(DbError::FileExists, QStringLiteral("The file '%1' is not empty.").arg(path));
+    openNewFile(path);
+}
+
+void Connection::openNewFile(const QString &path)
+{
     close();
     registerFile(filePathKey(path));
     try {

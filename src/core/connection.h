@@ -71,6 +71,8 @@ public:
 private:
     bool tryBeginImmediate(int waitMs);
     void openFile(const QString &path, bool mustExist, Access access = Access::ReadWrite);
+    // Opens a file that is not a database yet, counted as ours from the start.
+    void openNewFile(const QString &path);
     void registerFile(const QString &key);
     void unregisterFile();
     void requireOpen() const;

@@ -14,30 +14,6 @@ class TestBackupMenu : public MainWindowTest {
     Q_OBJECT
 
 private:
-    QAction *command(const char *name) const { return m_window->findChild<QAction *>(QLatin1String(name)); }
-    void logOnAs(bool admin)
-    {
-        Globals().UserIsAdmin = admin ? QStringLiteral("yes") : QStringLiteral("no");
-        Globals().UserFullName = QStringLiteral("Ada Admin");
-    }
-    void whenDialogShows(const std::function<void(QWidget *)> &act)
-    {
-        QTimer::singleShot(0, this, [this, act] {
-            if (QWidget *dialog = QApplication::activeModalWidget())
-                act(dialog);
-            else
-                whenDialogShows(act);
-        });
-    }
-    void answerLogOn(const QString &path)
-    {
-        whenDialogShows([path](QWidget *dialog) {
-            dialog->findChild<QLineEdit *>(QStringLiteral("ServerText"))->setText(path);
-            QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("TxtUserName")), QStringLiteral("admin"));
-            QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("TxtPassword")), QStringLiteral("secret"));
-            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("OK")), Qt::LeftButton);
-        });
-    }
     // Picks a row of the restore list once its rows are counted, and remembers what it showed.
     void pickBackup(int row, QStringList *shown)
     {

@@ -24,13 +24,6 @@ class TestMainWindow : public MainWindowTest {
     Q_OBJECT
 
 private:
-    QAction *command(const char *name) const
-    {
-        auto *action = m_window->findChild<QAction *>(QLatin1String(name));
-        if (!action)
-            qWarning("no command %s", name);
-        return action;
-    }
     template <class Screen>
     int windowsOf() const
     {
@@ -39,35 +32,6 @@ private:
             if (qobject_cast<Screen *>(sub->widget()))
                 ++count;
         return count;
-    }
-    void logOnAs(bool admin)
-    {
-        Globals().UserIsAdmin = admin ? QStringLiteral("yes") : QStringLiteral("no");
-        Globals().UserFullName = QStringLiteral("Ada Admin");
-    }
-    // Acts on the log-in dialog once it is shown (start-up lets events run first).
-    void whenDialogShows(const std::function<void(QWidget *)> &act)
-    {
-        QTimer::singleShot(0, this, [this, act] {
-            if (QWidget *dialog = QApplication::activeModalWidget())
-                act(dialog);
-            else
-                whenDialogShows(act);
-        });
-    }
-    // Fills the log-in dialog and presses Ok; when the dialog is still open afterwards
-    // (the user kept his typing), presses Cancel.
-    void answerLogOn(const QString &path, const QString &user = QStringLiteral("admin"),
-                     const QString &password = QStringLiteral("secret"))
-    {
-        whenDialogShows([path, user, password](QWidget *dialog) {
-            dialog->findChild<QLineEdit *>(QStringLiteral("ServerText"))->setText(path);
-            QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("TxtUserName")), user);
-            QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("TxtPassword")), password);
-            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("OK")), Qt::LeftButton);
-            if (QApplication::activeModalWidget() == dialog)
-                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ExitForm")), Qt::LeftButton);
-        });
     }
     // Leaves the log-in dialog by Cancel, or by Escape.
     void leaveLogOn(bool byEscape)
